@@ -1,0 +1,57 @@
+#pragma once
+// The one way in and out of JPEG: a thin wrapper over the libjpeg API of
+// libjpeg-turbo. Corrupt, truncated or foreign data raise JpegError; nothing
+// here ever ends the process.
+//
+// Pictures in memory are 24-bit bitmaps: QImage in QImage::Format_BGR888
+// (each row blue, green, red, left to right; rows padded to 4 bytes).
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace lumvane::jpeg {
+
+class JpegError : public std::runtime_error {
+public:
+    explicit JpegError(const std::string& what) : std::runtime_error(what) {}
+};
+
+struct Info {
+    int width = 0;       // true size from the frame header
+    int height = 0;
+    int components = 0;  // 1 grey, 3 colour, 4 CMYK
+    bool progressive = false;
+};
+
+struct DecodeOptions {
+    int scaleDenom = 1;  // 1, 2, 4 or 8: DCT scaling in the library
+    bool fast = false;   // fast integer DCT and no fancy upsampling (thumbnails)
+};
+
+// Reads the headers only.
+Info readInfo(std::span<const uint8_t> data);
+
+// Decodes to a 24-bit bitmap (grey and CMYK pictures become colour).
+QImage decode(std::span<const uint8_t> data, const DecodeOptions& options = {});
+QImage decodeFile(const QString& path, const DecodeOptions& options = {});
+
+struct EncodeOptions {
+    int quality = 85;         // 1..100 (values outside are clamped)
+    bool progressive = false;
+};
+
+// Encodes a 24-bit bitmap (other formats are converted first).
+QByteArray encode(const QImage& image, const EncodeOptions& options = {});
+
+inline std::span<const uint8_t> bytes(const QByteArray& a)
+{
+    return {reinterpret_cast<const uint8_t*>(a.constData()), static_cast<size_t>(a.size())};
+}
+
+} // namespace lumvane::jpeg

@@ -1,0 +1,25 @@
+#include "platform/edition.h"
+
+namespace lumvane {
+
+namespace {
+EditionId g_edition = EditionId::KX;
+}
+
+EditionId Edition::current() { return g_edition; }
+
+void Edition::setCurrent(EditionId id) { g_edition = id; }
+
+QString Edition::programName()
+{
+    return pick<QString>(QStringLiteral("KX-Lumvane"), QStringLiteral("MD-Lumvane"),
+                         QStringLiteral("FN-Lumvane"));
+}
+
+QString Edition::settingsKey()
+{
+    return pick<QString>(QStringLiteral("Lumvane"), QStringLiteral("USBLumvane"),
+                         QStringLiteral("FNLumvane"));
+}
+
+} // namespace lumvane

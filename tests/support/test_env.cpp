@@ -1,0 +1,52 @@
+#include "tests/support/test_env.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+namespace lumvane::test {
+
+namespace {
+std::unique_ptr<QTemporaryDir> g_root;
+std::atomic<int> g_counter{0};
+
+void setPath(const char* var, const QString& path)
+{
+    QDir().mkpath(path);
+    ::setenv(var, QFile::encodeName(path).constData(), 1);
+}
+} // namespace
+
+QString tempRoot() { return g_root ? g_root->path() : QString(); }
+
+QString freshDir(const QString& name)
+{
+    const QString path = QStringLiteral("%1/work/%2-%3").arg(tempRoot(), name).arg(++g_counter);
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    return path;
+}
+
+void setUpPrivateEnvironment()
+{
+    g_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lumvane-test-XXXXXX"));
+    const QString root = g_root->path();
+    setPath("HOME", root + QStringLiteral("/home"));
+    setPath("XDG_CONFIG_HOME", root + QStringLiteral("/config"));
+    setPath("XDG_DATA_HOME", root + QStringLiteral("/data"));
+    setPath("XDG_CACHE_HOME", root + QStringLiteral("/cache"));
+    setPath("XDG_RUNTIME_DIR", root + QStringLiteral("/runtime"));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir().mkpath(root + QStringLiteral("/work"));
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    if (!::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+void tearDownPrivateEnvironment() { g_root.reset(); }
+
+} // namespace lumvane::test

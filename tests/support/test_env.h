@@ -1,0 +1,20 @@
+#pragma once
+// Every test program runs with a private HOME and private XDG folders in a
+// temporary folder, never the user's own; test_main sets them up before any
+// test runs and removes them afterwards.
+
+#include <QString>
+
+namespace lumvane::test {
+
+// The temporary root that holds home/, config/, data/, cache/ and work/.
+QString tempRoot();
+
+// A fresh empty folder under the temporary root, for one test's files.
+QString freshDir(const QString& name);
+
+// Points HOME and the XDG variables at folders under the temporary root.
+void setUpPrivateEnvironment();
+void tearDownPrivateEnvironment();
+
+} // namespace lumvane::test
