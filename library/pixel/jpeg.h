@@ -6,20 +6,21 @@
 // Pictures in memory are 24-bit bitmaps: QImage in QImage::Format_BGR888
 // (each row blue, green, red, left to right; rows padded to 4 bytes).
 
+#include "platform/error.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
 
 namespace lumvane::jpeg {
 
-class JpegError : public std::runtime_error {
+class JpegError : public Error {
 public:
-    explicit JpegError(const std::string& what) : std::runtime_error(what) {}
+    using Error::Error;
 };
 
 struct Info {
