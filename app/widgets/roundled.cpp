@@ -1,5 +1,6 @@
 #include "app/widgets/roundled.h"
 
+#include "platform/clock.h"
 #include "platform/edition.h"
 
 #include <QColor>
@@ -159,7 +160,7 @@ void TRoundLed::SetBlinkRate(std::uint16_t value)
         if (value == 0)
             blinkTimer_->stop();
         else
-            blinkTimer_->start(value);
+            blinkTimer_->start(clockService().timerMs(value));
     }
 }
 
@@ -174,7 +175,7 @@ void TRoundLed::SetLedStatus(TLedStatus value)
         case TLedStatus::lsBlink:
             blinkTimer_ = new QTimer(this);
             blinkTimer_->setObjectName(QStringLiteral("BlinkTimer"));
-            blinkTimer_->setInterval(blinkRate_);
+            blinkTimer_->setInterval(clockService().timerMs(blinkRate_));
             connect(blinkTimer_, &QTimer::timeout, this, &TRoundLed::BlinkTimerTick);
             if (blinkRate_ > 0)
                 blinkTimer_->start();

@@ -1,5 +1,6 @@
 #include "app/widgets/roundled.h"
 
+#include "platform/clock.h"
 #include "platform/edition.h"
 
 #include <QApplication>
@@ -280,6 +281,17 @@ TEST(RoundLed, BlinkTogglesTheFaceAndStopsAtOnceWhenLit)
     led.SetLedStatus(TLedStatus::lsOff);
     EXPECT_EQ(led.BlinkTimer(), nullptr);
     EXPECT_FALSE(led.IsLit());
+}
+
+TEST(RoundLed, BlinkIntervalRunsOnTheClockService)
+{
+    TestClock clock(QDateTime(QDate(2001, 5, 1), QTime(9, 0)), 4.0);
+    TRoundLed led;
+    led.SetLedStatus(TLedStatus::lsBlink);
+    ASSERT_NE(led.BlinkTimer(), nullptr);
+    EXPECT_EQ(led.BlinkTimer()->interval(), 250);
+    led.SetBlinkRate(600);
+    EXPECT_EQ(led.BlinkTimer()->interval(), 150);
 }
 
 TEST(RoundLed, BlinkRateZeroHoldsTheTimerStill)
