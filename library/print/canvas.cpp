@@ -29,6 +29,12 @@ uint32_t toColourValue(const QColor& colour)
            static_cast<uint32_t>(colour.blue()) << 16;
 }
 
+void drawFramesAround(Canvas& canvas, const Box& picture, std::span<const int> distances)
+{
+    for (int d : distances)
+        canvas.drawFrame(picture.inflated(d));
+}
+
 PainterCanvas::PainterCanvas(QPainter& painter, int dpi) : painter_(painter), dpi_(dpi)
 {
     setFont(PrintFont{});

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 
 class QPainter;
 
@@ -57,6 +58,10 @@ public:
     // A 1-unit black outline along the inside of box.
     virtual void drawFrame(const Box& box) = 0;
 };
+
+// Frames around a picture rectangle: for each distance d a 1-unit outline d
+// units outside the picture (d = 1 touches it).
+void drawFramesAround(Canvas& canvas, const Box& picture, std::span<const int> distances);
 
 // Canvas over an active QPainter; fonts are scaled by dpi.
 class PainterCanvas : public Canvas {

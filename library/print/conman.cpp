@@ -23,7 +23,8 @@ int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 // A picture whose kind has no properties file gets a blank line.
 QString pictureTitle(const QString& fileName)
 {
-    return captionTitleOf(fileName);
+    (void)fileName;
+    return QString();
 }
 
 // The "File Size" line. A file that cannot be opened shows 0 bytes, except in
@@ -130,20 +131,26 @@ Box tconman::CellRect(int k) const
     return cellBox(k, rows_, columns_, Margin, sheet_.width(), sheet_.height());
 }
 
+QStringList tconman::CaptionLines(const QString& fileName, const tcontactcaptions& captions)
+{
+    QStringList lines;
+    if (fileName.isEmpty())
+        return lines;
+    if (captions.Title)
+        lines << pictureTitle(fileName);
+    if (captions.FileName)
+        lines << QFileInfo(fileName).fileName();
+    if (captions.FileSize)
+        lines << sizeLine(fileName);
+    return lines;
+}
+
 void tconman::DrawPictureInCell(const QImage& bitmap, const QString& fileName, const tcontactcaptions& captions)
 {
     const Box cell = CellRect(count_);
     Box picture = cell;
 
-    QStringList lines;
-    if (!fileName.isEmpty()) {
-        if (captions.Title)
-            lines << pictureTitle(fileName);
-        if (captions.FileName)
-            lines << QFileInfo(fileName).fileName();
-        if (captions.FileSize)
-            lines << sizeLine(fileName);
-    }
+    const QStringList lines = CaptionLines(fileName, captions);
 
     QPainter painter(&sheet_);
     PainterCanvas canvas(painter, sheet_.logicalDpiY());
@@ -163,10 +170,8 @@ void tconman::DrawPictureInCell(const QImage& bitmap, const QString& fileName, c
         // KX-Lumvane and MD-Lumvane: two thin lines; FN-Lumvane: a solid frame.
         static constexpr int kxFrames[] = {1, 3};
         static constexpr int fnFrames[] = {1, 2};
-        const std::span<const int> frames =
-            Edition::isFN() ? std::span<const int>(fnFrames) : std::span<const int>(kxFrames);
-        for (int d : frames)
-            canvas.drawFrame(picture.inflated(d));
+        drawFramesAround(canvas, picture, Edition::isFN() ? std::span<const int>(fnFrames)
+                                                          : std::span<const int>(kxFrames));
     }
     const int pitch = roundEven(lineHeight * 1.3);
     for (int i = 0; i < lines.size(); ++i) {

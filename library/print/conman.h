@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -78,6 +79,9 @@ public:
 
     // Cell k (1-based, row by row) on the sheet.
     Box CellRect(int k) const;
+
+    // The caption lines of a picture file, top down; none for an empty name.
+    static QStringList CaptionLines(const QString& fileName, const tcontactcaptions& captions);
 
 private:
     void DrawPictureInCell(const QImage& bitmap, const QString& fileName, const tcontactcaptions& captions);

@@ -139,10 +139,8 @@ void tlvprinter::DrawPictureInCell(const QImage& bitmap, const QString& title)
         // KX-Lumvane and MD-Lumvane: two double lines; FN-Lumvane: a solid border.
         static constexpr int kxFrames[] = {2, 3, 11, 12};
         static constexpr int fnFrames[] = {1, 2, 3, 4, 5};
-        const std::span<const int> frames =
-            Edition::isFN() ? std::span<const int>(fnFrames) : std::span<const int>(kxFrames);
-        for (int d : frames)
-            printer_.drawFrame(picture.inflated(d));
+        drawFramesAround(printer_, picture, Edition::isFN() ? std::span<const int>(fnFrames)
+                                                            : std::span<const int>(kxFrames));
     }
     if (Titles && !title.isEmpty()) {
         printer_.setFont(titleFont());

@@ -18,7 +18,9 @@ namespace lumvane::print {
 class RecordingPrintDevice : public PainterPrintDevice {
 public:
     struct Call {
-        enum Kind { Title, Begin, Font, Text, Picture, Frame, End, Abort } kind;
+        enum Kind { Title, Begin, Font, Text, Picture, Frame, End, Abort };
+        Call(Kind k, const QString& t = {}, const Box& b = {}) : kind(k), text(t), box(b) {}
+        Kind kind;
         QString text;      // job title, font name or drawn text
         Box box;           // picture destination, frame, text clip
         int left = 0;      // text position
