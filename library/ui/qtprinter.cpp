@@ -10,11 +10,15 @@
 namespace lumvane::print {
 
 QtPrintDevice::QtPrintDevice(const QString& printerName)
-    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), askedFor_(printerName)
 {
     const QString name = printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName;
-    if (!name.isEmpty())
+    // Qt quietly takes another printer for an unknown name: keep the name
+    // asked for, so printing to a printer that is gone fails instead.
+    if (!name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name))
         printer_->setPrinterName(name);
+    else
+        printer_->setPrinterName(QString());
 }
 
 QtPrintDevice::~QtPrintDevice()
@@ -43,8 +47,11 @@ void QtPrintDevice::beginJob()
 {
     // Without a printer Qt would quietly write a PDF file instead.
     if (printer_->outputFormat() != QPrinter::NativeFormat || printer_->printerName().isEmpty() ||
-        !printer_->isValid())
+        !printer_->isValid() || !QPrinterInfo::availablePrinterNames().contains(printer_->printerName())) {
+        if (!askedFor_.isEmpty())
+            throw Error(QStringLiteral("The printer \"%1\" is not available").arg(askedFor_));
         throw Error("There is no printer to print to. Please install a printer first.");
+    }
     if (!openPainter(printer_.get(), printer_->resolution()))
         throw Error(QStringLiteral("The printer \"%1\" could not start the print job").arg(printer_->printerName()));
 }

@@ -32,6 +32,7 @@ public:
 
 private:
     std::unique_ptr<QPrinter> printer_;
+    QString askedFor_;
 };
 
 } // namespace lumvane::print
