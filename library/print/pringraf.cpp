@@ -83,12 +83,13 @@ void tlvprinter::becomeIdle()
     pageNumber_ = 1;
 }
 
-void tlvprinter::Flush()
+// Ends or drops the open page; idle afterwards also when the printer fails.
+void tlvprinter::closeJob(void (PrintDevice::*step)())
 {
     if (!printing_)
         return;
     try {
-        printer_.endJob();
+        (printer_.*step)();
     } catch (...) {
         becomeIdle();
         throw;
@@ -96,18 +97,9 @@ void tlvprinter::Flush()
     becomeIdle();
 }
 
-void tlvprinter::Cancel()
-{
-    if (!printing_)
-        return;
-    try {
-        printer_.abortJob();
-    } catch (...) {
-        becomeIdle();
-        throw;
-    }
-    becomeIdle();
-}
+void tlvprinter::Flush() { closeJob(&PrintDevice::endJob); }
+
+void tlvprinter::Cancel() { closeJob(&PrintDevice::abortJob); }
 
 Box tlvprinter::CellRect(int k) const
 {

@@ -75,6 +75,7 @@ private:
     void PrintBitmapDIB(const Box& rect, const QImage& bitmap);
     PrintFont titleFont() const;
     void becomeIdle();
+    void closeJob(void (PrintDevice::*step)());
 
     PrintDevice& printer_;
     bool printing_ = false;

@@ -1,5 +1,5 @@
 #include "library/print/conman.h"
-#include "tests/print/box_print.h"
+#include "tests/print/print_test_util.h"
 #include "platform/edition.h"
 #include "platform/error.h"
 #include "tests/support/test_env.h"
@@ -12,26 +12,10 @@
 
 using namespace lumvane;
 using namespace lumvane::print;
+using lumvane::test::messageOf;
+using lumvane::test::solid;
 
 namespace {
-
-QImage solid(int w, int h, QColor colour = Qt::red)
-{
-    QImage image(w, h, QImage::Format_BGR888);
-    image.fill(colour);
-    return image;
-}
-
-template <class F>
-QString messageOf(F&& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 const tcontactcaptions noCaptions{false, false, false};
 

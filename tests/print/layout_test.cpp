@@ -1,5 +1,5 @@
 #include "library/print/layout.h"
-#include "tests/print/box_print.h"
+#include "tests/print/print_test_util.h"
 
 #include <gtest/gtest.h>
 

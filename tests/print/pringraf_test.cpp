@@ -2,7 +2,7 @@
 #include "library/pixel/jpegimage.h"
 #include "library/print/pringraf.h"
 #include "library/print/recordingprinter.h"
-#include "tests/print/box_print.h"
+#include "tests/print/print_test_util.h"
 #include "platform/edition.h"
 #include "platform/error.h"
 
@@ -14,28 +14,11 @@
 
 using namespace lumvane;
 using namespace lumvane::print;
+using lumvane::test::messageOf;
+using lumvane::test::solid;
 using Call = RecordingPrintDevice::Call;
 
 namespace {
-
-QImage solid(int w, int h, QColor colour = Qt::red)
-{
-    QImage image(w, h, QImage::Format_BGR888);
-    image.fill(colour);
-    return image;
-}
-
-// Raises with the given message text, or fails.
-template <class F>
-QString messageOf(F&& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 int countOf(const RecordingPrintDevice& device, Call::Kind kind) { return int(device.callsOf(kind).size()); }
 
