@@ -1,6 +1,8 @@
 #include "library/print/conman.h"
 
+#include "library/catalogue/pictureproperties.h"
 #include "library/print/picture.h"
+#include "platform/fs.h"
 #include "platform/edition.h"
 #include "platform/error.h"
 
@@ -23,20 +25,29 @@ int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 // A picture whose kind has no properties file gets a blank line.
 QString pictureTitle(const QString& fileName)
 {
-    (void)fileName;
-    return QString();
+    tpictureproperties properties;
+    try {
+        properties.SetPictureFile(fileName);
+    } catch (const Error&) {
+        return QString();
+    }
+    properties.Load();
+    return properties.Title();
 }
 
 // The "File Size" line. A file that cannot be opened shows 0 bytes, except in
-// MD-Lumvane, where it ends the drawing with the system's error.
+// MD-Lumvane, where it ends the drawing with the input/output error.
 QString sizeLine(const QString& fileName)
 {
-    QFile file(fileName);
+    const QString path = fs::existingPath(fileName);
+    QFile file(path.isEmpty() ? fileName : path);
     qint64 size = 0;
-    if (file.open(QIODevice::ReadOnly))
+    if (file.open(QIODevice::ReadOnly)) {
         size = file.size();
-    else if (Edition::isMD())
-        throw Error(fileName + QStringLiteral(": ") + file.errorString());
+    } else if (Edition::isMD()) {
+        const int code = path.isEmpty() ? 2 : 5;  // file not found, access denied
+        throw Error(QStringLiteral("I/O error %1").arg(code));
+    }
     return QString::number(size) + QStringLiteral(" bytes");
 }
 

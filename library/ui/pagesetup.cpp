@@ -58,7 +58,7 @@ Tpagesetup::Tpagesetup(QWidget* parent) : QDialog(parent)
     layout->addWidget(margins);
     layout->addWidget(extras);
     layout->addWidget(buttons);
-    setFixedSize(360, 340);
+    setFixedSize(420, 340);
 
     connect(rows_, &QSpinBox::valueChanged, this, &Tpagesetup::updateTotal);
     connect(columns_, &QSpinBox::valueChanged, this, &Tpagesetup::updateTotal);

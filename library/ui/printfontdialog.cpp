@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -68,6 +69,9 @@ PrinterFontDialog::PrinterFontDialog(QWidget* parent) : QDialog(parent)
 void PrinterFontDialog::setStartFont(const print::PrintFont& font)
 {
     QFont f(font.name);
+    // A name the system knows only as an alias ("Arial") starts on the font
+    // that stands for it.
+    f.setFamily(QFontInfo(f).family());
     if (font.size > 0)
         f.setPointSize(font.size);
     f.setBold(font.style & print::StyleBold);

@@ -1,3 +1,4 @@
+#include "library/catalogue/pictureproperties.h"
 #include "library/print/conman.h"
 #include "tests/print/print_test_util.h"
 #include "platform/edition.h"
@@ -165,6 +166,11 @@ TEST(ContactSheet, CaptionLines)
     const QString dir = test::freshDir("captions");
     const QString jpg = writeFile(dir, "harbour.jpg", 1234);
     const QString png = writeFile(dir, "drawing.png", 10);
+    const QString titled = writeFile(dir, "Quay.JPG", 77);
+    tpictureproperties properties;
+    properties.SetPictureFile(titled);
+    properties.SetTitle(QString::fromUtf8("Café at the quay"));
+    properties.Save();
     const tcontactcaptions all{true, true, true};
 
     struct Case {
@@ -176,6 +182,7 @@ TEST(ContactSheet, CaptionLines)
     const Case cases[] = {
         // No properties file: the title line is there, blank.
         {"all three", jpg, all, {"", "harbour.jpg", "1234 bytes"}},
+        {"with a title", titled, all, {QString::fromUtf8("Café at the quay"), "Quay.JPG", "77 bytes"}},
         {"file name only", jpg, {false, true, false}, {"harbour.jpg"}},
         {"no file", QString(), all, {}},
         // A kind without properties files gets a blank title instead of failing.
@@ -186,7 +193,7 @@ TEST(ContactSheet, CaptionLines)
         EXPECT_EQ(tconman::CaptionLines(c.file, c.captions), c.lines) << c.what;
 
     ScopedEdition md(EditionId::MD);
-    EXPECT_NE(messageOf([&] { tconman::CaptionLines(dir + "/gone.jpg", {false, false, true}); }), "(no error)");
+    EXPECT_EQ(messageOf([&] { tconman::CaptionLines(dir + "/gone.jpg", {false, false, true}); }), "I/O error 2");
 }
 
 TEST(ContactSheet, CaptionsAreDrawnLineByLineUnderThePicture)
