@@ -281,6 +281,9 @@ TEST(CamToJpeg, ConvertsEveryLayoutLikeCameraData)
     file[7] = 7;
     options.CamToJpeg(file, out);
     EXPECT_EQ(out.data(), rawToJpeg(fineRaw()));
+    // A JPEG area the library cannot decode raises its error.
+    file.replace(54 + 600, 2000, QByteArray(2000, char(0xFF)));
+    EXPECT_THROW(options.CamToJpeg(file, out), jpeg::JpegError);
 }
 
 TEST(LoadCamThumbnail, JpegAreaAtOneEighthRawAreaAtFullScale)
