@@ -3,6 +3,7 @@
 #include "library/camerapic/camfile.h"
 #include "library/camerapic/rawjpeg.h"
 #include "library/pixel/advstretch.h"
+#include "library/pixel/fastbm.h"
 #include "library/pixel/filters.h"
 #include "platform/edition.h"
 #include "platform/error.h"
@@ -126,10 +127,10 @@ void tcamerapictureoptions::CamToJpeg(const QByteArray& file, JpegImage& picture
 
 void FixFirstRow(QImage& bitmap)
 {
-    if (bitmap.height() < 2)
-        return;
-    const qsizetype rowBytes = qsizetype(bitmap.width()) * (bitmap.depth() / 8);
-    std::memcpy(bitmap.scanLine(0), bitmap.constScanLine(1), static_cast<size_t>(rowBytes));
+    tfastbm pixels;
+    pixels.Attach(&bitmap);
+    if (pixels.Height() >= 2)
+        std::memcpy(pixels.Row(0), pixels.Row(1), size_t(3) * static_cast<size_t>(pixels.Width()));
 }
 
 QSize GetCameraOutputSize(QSize picture, int option)

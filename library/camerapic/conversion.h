@@ -61,7 +61,8 @@ public:
     void CamToJpeg(const QByteArray& file, JpegImage& picture) const;
 };
 
-// Copies every pixel of row 1 onto row 0 of a 24-bit bitmap.
+// Copies every pixel of row 1 onto row 0 of a 24-bit bitmap (the pixel
+// accessor's errors for other bitmaps).
 void FixFirstRow(QImage& bitmap);
 
 // Output size of a camera picture for the option 0..7 (the main window's
