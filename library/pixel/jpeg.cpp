@@ -1,0 +1,311 @@
+#include "library/pixel/jpeg.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace lumvane::jpeg {
+
+namespace {
+
+// A progressive file may hold any number of scans, each of which makes the
+// decoder walk the whole coefficient buffer again; real pictures have about ten.
+constexpr int kMaxScans = 500;
+// Largest picture we are prepared to hold in memory (pixels at full size).
+constexpr long long kMaxPixels = 200LL * 1000 * 1000;
+
+// The error manager. libjpeg's default one prints and ends the process; this
+// one keeps the formatted message and jumps back to the guarded call, which
+// turns it into a JpegError after libjpeg's state has been left behind.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void errorExit(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings that mean the data are damaged or cut short become errors; the
+// harmless ones (extra bytes before a marker, an unknown marker) are ignored.
+void emitMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;  // trace messages
+    switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_NOT_SEQUENTIAL:
+        errorExit(cinfo);
+    default:
+        break;
+    }
+}
+
+void outputMessage(j_common_ptr) {}
+
+void progressMonitor(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor)
+        return;
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxScans) {
+        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        std::snprintf(err->message, sizeof err->message,
+                      "Progressive JPEG data with more than %d scans", kMaxScans);
+        std::longjmp(err->jump, 1);
+    }
+}
+
+void initErrorManager(ErrorManager& err)
+{
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = errorExit;
+    err.pub.emit_message = emitMessage;
+    err.pub.output_message = outputMessage;
+    err.message[0] = '\0';
+}
+
+// Runs f (which must only call libjpeg and plain code: no object with a
+// destructor may live in its frame, since an error jumps over it).
+template <class F>
+bool guarded(ErrorManager& err, F&& f)
+{
+    if (setjmp(err.jump) != 0)
+        return false;
+    f();
+    return true;
+}
+
+[[noreturn]] void raise(const ErrorManager& err)
+{
+    throw JpegError(std::string("JPEG error: ") + err.message);
+}
+
+class Decompressor {
+public:
+    Decompressor()
+    {
+        initErrorManager(err_);
+        cinfo_.err = &err_.pub;
+        progress_.progress_monitor = progressMonitor;
+        if (!guarded(err_, [&] { jpeg_create_decompress(&cinfo_); }))
+            raise(err_);
+        created_ = true;
+        cinfo_.progress = &progress_;
+    }
+    // Takes the data and reads the headers.
+    void open(std::span<const uint8_t> data)
+    {
+        if (data.empty())
+            throw JpegError("JPEG error: no data");
+        jpeg_mem_src(&cinfo_, data.data(), static_cast<unsigned long>(data.size()));
+        if (!guarded(err_, [&] { jpeg_read_header(&cinfo_, TRUE); }))
+            raise(err_);
+    }
+    ~Decompressor()
+    {
+        if (created_)
+            jpeg_destroy_decompress(&cinfo_);
+    }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+
+    jpeg_decompress_struct& cinfo() { return cinfo_; }
+    ErrorManager& err() { return err_; }
+
+    Info info() const
+    {
+        Info i;
+        i.width = static_cast<int>(cinfo_.image_width);
+        i.height = static_cast<int>(cinfo_.image_height);
+        i.components = cinfo_.num_components;
+        i.progressive = cinfo_.progressive_mode != 0;
+        return i;
+    }
+
+private:
+    jpeg_decompress_struct cinfo_{};
+    ErrorManager err_{};
+    jpeg_progress_mgr progress_{};
+    bool created_ = false;
+};
+
+int checkedScale(int denom)
+{
+    if (denom != 1 && denom != 2 && denom != 4 && denom != 8)
+        throw JpegError("JPEG error: scale must be 1/1, 1/2, 1/4 or 1/8");
+    return denom;
+}
+
+// CMYK from Adobe files is stored inverted (0 = full ink), as nearly every
+// CMYK JPEG in circulation is; each channel is scaled by the black one.
+void cmykRowToBgr(const uint8_t* in, uint8_t* out, int width)
+{
+    for (int x = 0; x < width; ++x, in += 4, out += 3) {
+        const unsigned k = in[3];
+        out[0] = static_cast<uint8_t>(in[2] * k / 255);
+        out[1] = static_cast<uint8_t>(in[1] * k / 255);
+        out[2] = static_cast<uint8_t>(in[0] * k / 255);
+    }
+}
+
+} // namespace
+
+Info readInfo(std::span<const uint8_t> data)
+{
+    Decompressor d;
+    d.open(data);
+    return d.info();
+}
+
+QImage decode(std::span<const uint8_t> data, const DecodeOptions& options)
+{
+    const int denom = checkedScale(options.scaleDenom);
+    Decompressor d;
+    d.open(data);
+    jpeg_decompress_struct& c = d.cinfo();
+    const Info info = d.info();
+    if (static_cast<long long>(info.width) * info.height > kMaxPixels)
+        throw JpegError(QStringLiteral("JPEG error: picture of %1 x %2 pixels is too large")
+                            .arg(info.width).arg(info.height));
+
+    const bool cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
+    c.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    c.scale_num = 1;
+    c.scale_denom = static_cast<unsigned>(denom);
+    if (options.fast) {
+        c.dct_method = JDCT_IFAST;
+        c.do_fancy_upsampling = FALSE;
+    } else {
+        c.dct_method = JDCT_ISLOW;
+    }
+    if (!guarded(d.err(), [&] { jpeg_calc_output_dimensions(&c); }))
+        raise(d.err());
+
+    const int width = static_cast<int>(c.output_width);
+    const int height = static_cast<int>(c.output_height);
+    QImage image(width, height, QImage::Format_BGR888);
+    if (image.isNull())
+        throw JpegError(QStringLiteral("JPEG error: not enough memory for a picture of %1 x %2 pixels")
+                            .arg(width).arg(height));
+
+    std::vector<JSAMPROW> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<size_t>(y)] = image.scanLine(y);
+    std::vector<uint8_t> cmykRow(cmyk ? static_cast<size_t>(width) * 4 : 0);
+    JSAMPROW* rowTable = rows.data();
+    JSAMPROW cmykBuffer = cmykRow.data();
+
+    const bool ok = guarded(d.err(), [&] {
+        jpeg_start_decompress(&c);
+        while (c.output_scanline < c.output_height) {
+            const JDIMENSION y = c.output_scanline;
+            if (cmyk) {
+                if (jpeg_read_scanlines(&c, &cmykBuffer, 1) == 1)
+                    cmykRowToBgr(cmykBuffer, rowTable[y], width);
+            } else {
+                jpeg_read_scanlines(&c, rowTable + y, c.output_height - y);
+            }
+        }
+        jpeg_finish_decompress(&c);
+    });
+    if (!ok)
+        raise(d.err());
+    return image;
+}
+
+QImage decodeFile(const QString& path, const DecodeOptions& options)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw JpegError(QStringLiteral("JPEG error: cannot read file %1").arg(path));
+    const QByteArray data = file.readAll();
+    return decode(bytes(data), options);
+}
+
+namespace {
+
+class Compressor {
+public:
+    Compressor()
+    {
+        initErrorManager(err_);
+        cinfo_.err = &err_.pub;
+        if (!guarded(err_, [&] { jpeg_create_compress(&cinfo_); }))
+            raise(err_);
+        created_ = true;
+    }
+    ~Compressor()
+    {
+        if (created_)
+            jpeg_destroy_compress(&cinfo_);
+        std::free(buffer_);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    jpeg_compress_struct cinfo_{};
+    ErrorManager err_{};
+    unsigned char* buffer_ = nullptr;
+    unsigned long size_ = 0;
+
+private:
+    bool created_ = false;
+};
+
+} // namespace
+
+QByteArray encode(const QImage& image, const EncodeOptions& options)
+{
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        throw JpegError("JPEG error: cannot encode an empty picture");
+    if (image.width() > JPEG_MAX_DIMENSION || image.height() > JPEG_MAX_DIMENSION)
+        throw JpegError("JPEG error: picture too large for JPEG");
+    const QImage source = image.format() == QImage::Format_BGR888
+                              ? image
+                              : image.convertToFormat(QImage::Format_BGR888);
+    const int quality = std::clamp(options.quality, 1, 100);
+    const int height = source.height();
+    std::vector<JSAMPROW> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<size_t>(y)] = const_cast<JSAMPROW>(source.constScanLine(y));
+    JSAMPROW* rowTable = rows.data();
+
+    Compressor comp;
+    jpeg_compress_struct& c = comp.cinfo_;
+    const bool ok = guarded(comp.err_, [&] {
+        jpeg_mem_dest(&c, &comp.buffer_, &comp.size_);
+        c.image_width = static_cast<JDIMENSION>(source.width());
+        c.image_height = static_cast<JDIMENSION>(height);
+        c.input_components = 3;
+        c.in_color_space = JCS_EXT_BGR;
+        jpeg_set_defaults(&c);
+        jpeg_set_quality(&c, quality, TRUE);
+        if (options.progressive)
+            jpeg_simple_progression(&c);
+        jpeg_start_compress(&c, TRUE);
+        while (c.next_scanline < c.image_height)
+            jpeg_write_scanlines(&c, rowTable + c.next_scanline, c.image_height - c.next_scanline);
+        jpeg_finish_compress(&c);
+    });
+    if (!ok)
+        raise(comp.err_);
+    return QByteArray(reinterpret_cast<const char*>(comp.buffer_), static_cast<qsizetype>(comp.size_));
+}
+
+} // namespace lumvane::jpeg

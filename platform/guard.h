@@ -1,0 +1,43 @@
+#pragma once
+// The handler guard: every slot and event handler runs under it. An exception
+// that no handler caught shows its message in an error box (through the
+// prompt service) and the program goes on.
+
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+namespace lumvane {
+
+// The message of an exception as the user sees it.
+QString exceptionMessage(std::exception_ptr error);
+
+// Shows the message of the exception in an error box titled with the
+// program's name, as the default handler does.
+void showException(std::exception_ptr error);
+
+// Runs f; returns true when it ended normally, false when an exception was
+// shown.
+template <class F>
+bool guarded(F&& f)
+{
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (...) {
+        showException(std::current_exception());
+        return false;
+    }
+}
+
+// Wraps a handler so that each call runs under the guard (for connect()).
+template <class F>
+auto guardedHandler(F f)
+{
+    return [f = std::move(f)](auto&&... args) mutable {
+        guarded([&] { f(std::forward<decltype(args)>(args)...); });
+    };
+}
+
+} // namespace lumvane

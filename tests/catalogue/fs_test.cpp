@@ -1,0 +1,105 @@
+#include "platform/error.h"
+#include "platform/fs.h"
+#include "tests/catalogue/helpers.h"
+#include "tests/support/test_env.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+using namespace lumvane;
+
+TEST(Fs, MaskMatchingIgnoresCase)
+{
+    struct Case { const char* name; const char* mask; bool match; };
+    const Case cases[] = {
+        {"a.jpg", "*.jpg", true},      {"B.JPG", "*.jpg", true},   {"c.JpG", "*.JPG", true},
+        {"a.jpeg", "*.jpg", false},    {"a.jpg.txt", "*.jpg", false}, {".jpg", "*.jpg", true},
+        {"dsc1.cam", "dsc?.CAM", true}, {"dsc12.cam", "dsc?.cam", false}, {"x", "*", true},
+        {"ab", "a*b*", true},          {"", "*", true},             {"abc", "*.*", false},
+        {"a.b.c", "*.*", true},        {"aXbXc", "a*b*c", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::matchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
+}
+
+TEST(Fs, ListingSkipsHiddenEntriesAndNeverTakesLinksForFolders)
+{
+    const QString dir = test::freshDir("fs-list");
+    test::touchFiles(dir, {"a.jpg", "B.JPG", ".hidden.jpg", "c.txt"});
+    test::makeDirs(dir, {"sub", ".hid"});
+    ASSERT_EQ(::symlink("a.jpg", QFile::encodeName(dir + "/link.jpg").constData()), 0);
+    ASSERT_EQ(::symlink("sub", QFile::encodeName(dir + "/linkdir").constData()), 0);
+
+    QStringList files = fs::listFiles(dir, "*.JPG");
+    files.sort();
+    EXPECT_EQ(files, QStringList({"B.JPG", "a.jpg", "link.jpg"}));
+
+    QStringList subs = fs::listSubfolders(dir);
+    subs.sort();
+    EXPECT_EQ(subs, QStringList({"..", "sub"}));
+    EXPECT_FALSE(fs::listSubfolders("/").contains(".."));
+    EXPECT_TRUE(fs::isHidden(dir, ".hid"));
+    EXPECT_FALSE(fs::isHidden(dir, "sub"));
+}
+
+TEST(Fs, ExistingPathMatchesTheLastPartWithoutRegardToCase)
+{
+    const QString dir = test::freshDir("fs-exist");
+    test::touchFiles(dir, {"Photo.KXJ"});
+    EXPECT_EQ(fs::existingPath(dir + "/Photo.KXJ"), dir + "/Photo.KXJ");
+    EXPECT_EQ(fs::existingPath(dir + "/photo.kxj"), dir + "/Photo.KXJ");
+    EXPECT_EQ(fs::existingPath(dir + "/other.kxj"), QString());
+    EXPECT_EQ(fs::existingPath(QString()), QString());
+}
+
+TEST(Fs, RenameNeverReplaces)
+{
+    const QString dir = test::freshDir("fs-rename");
+    test::writeBytes(dir + "/a", "old a");
+    test::writeBytes(dir + "/b", "old b");
+    EXPECT_EQ(fs::renameNoReplace(dir + "/a", dir + "/b"), EEXIST);
+    EXPECT_EQ(test::readBytes(dir + "/b"), "old b");
+    EXPECT_EQ(test::readBytes(dir + "/a"), "old a");
+    EXPECT_EQ(fs::renameNoReplace(dir + "/a", dir + "/c"), 0);
+    EXPECT_EQ(test::readBytes(dir + "/c"), "old a");
+    EXPECT_FALSE(QFile::exists(dir + "/a"));
+}
+
+TEST(Fs, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile)
+{
+    const QString dir = test::freshDir("fs-atomic");
+    fs::writeFileAtomic(dir + "/p.KXJ", "first", true);
+    fs::writeFileAtomic(dir + "/p.KXJ", "second", true);
+    EXPECT_EQ(test::readBytes(dir + "/p.KXJ"), "second");
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList({"p.KXJ"}));
+
+    // A folder that cannot be written to: the error names the file.
+    try {
+        fs::writeFileAtomic(dir + "/missing/p.KXJ", "lost", true);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(dir + "/missing/p.KXJ")) << e.what();
+    }
+}
+
+TEST(Fs, WalkNeverFollowsSymbolicLinks)
+{
+    const QString dir = test::freshDir("fs-walk");
+    test::makeDirs(dir, {"a/b", "c", ".hidden"});
+    ASSERT_EQ(::symlink("..", QFile::encodeName(dir + "/a/b/loop").constData()), 0);
+    QStringList seen;
+    fs::walkFolders(dir, [&](const QString& f) {
+        seen.append(f.mid(dir.size()));
+        return true;
+    });
+    seen.sort();
+    EXPECT_EQ(seen, QStringList({"", "/a", "/a/b", "/c"}));
+
+    int visits = 0;
+    fs::walkFolders(dir, [&](const QString&) { return ++visits < 2; });
+    EXPECT_EQ(visits, 2);
+}

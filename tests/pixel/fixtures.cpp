@@ -1,0 +1,111 @@
+#include "tests/pixel/fixtures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace lumvane::test {
+
+QImage patternImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_BGR888);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const bool block = ((x / 16) + (y / 16)) % 2 == 0;
+            row[3 * x] = static_cast<uint8_t>((x * 255) / std::max(1, width - 1));
+            row[3 * x + 1] = static_cast<uint8_t>((y * 255) / std::max(1, height - 1));
+            row[3 * x + 2] = static_cast<uint8_t>(block ? 200 : 40);
+        }
+    }
+    return image;
+}
+
+QImage solidImage(int width, int height, uint8_t r, uint8_t g, uint8_t b)
+{
+    QImage image(width, height, QImage::Format_BGR888);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = b;
+            row[3 * x + 1] = g;
+            row[3 * x + 2] = r;
+        }
+    }
+    return image;
+}
+
+QImage imageFromRows(std::initializer_list<std::initializer_list<uint32_t>> rows)
+{
+    const int height = static_cast<int>(rows.size());
+    const int width = static_cast<int>(rows.begin()->size());
+    QImage image(width, height, QImage::Format_BGR888);
+    int y = 0;
+    for (const auto& r : rows) {
+        uint8_t* row = image.scanLine(y++);
+        int x = 0;
+        for (uint32_t v : r) {
+            row[3 * x] = static_cast<uint8_t>(v);
+            row[3 * x + 1] = static_cast<uint8_t>(v >> 8);
+            row[3 * x + 2] = static_cast<uint8_t>(v >> 16);
+            ++x;
+        }
+    }
+    return image;
+}
+
+uint32_t rgbAt(const QImage& image, int x, int y)
+{
+    const uint8_t* p = image.constScanLine(y) + 3 * x;
+    return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+}
+
+namespace {
+QByteArray writeJpeg(int width, int height, int components, J_COLOR_SPACE space,
+                     const std::vector<uint8_t>& pixel)
+{
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = static_cast<JDIMENSION>(width);
+    c.image_height = static_cast<JDIMENSION>(height);
+    c.input_components = components;
+    c.in_color_space = space;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(width * components));
+    for (int x = 0; x < width; ++x)
+        for (int i = 0; i < components; ++i)
+            row[static_cast<size_t>(x * components + i)] = pixel[static_cast<size_t>(i)];
+    JSAMPROW rowPtr = row.data();
+    while (c.next_scanline < c.image_height)
+        jpeg_write_scanlines(&c, &rowPtr, 1);
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray out(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
+    std::free(buffer);
+    return out;
+}
+} // namespace
+
+QByteArray greyJpeg(int width, int height, uint8_t level)
+{
+    return writeJpeg(width, height, 1, JCS_GRAYSCALE, {level});
+}
+
+QByteArray cmykJpeg(int width, int height, uint8_t c, uint8_t m, uint8_t y, uint8_t k)
+{
+    // Adobe convention: stored inverted.
+    return writeJpeg(width, height, 4, JCS_CMYK,
+                     {uint8_t(255 - c), uint8_t(255 - m), uint8_t(255 - y), uint8_t(255 - k)});
+}
+
+} // namespace lumvane::test

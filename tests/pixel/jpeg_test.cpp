@@ -1,0 +1,262 @@
+#include "library/pixel/jpeg.h"
+#include "library/pixel/jpegimage.h"
+#include "tests/pixel/fixtures.h"
+#include "tests/support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace lumvane;
+using lumvane::test::rgbAt;
+
+namespace {
+
+// Largest difference of any channel between two pictures of one size.
+int maxDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const uint32_t p = rgbAt(a, x, y), q = rgbAt(b, x, y);
+            for (int s = 0; s < 24; s += 8)
+                worst = std::max(worst, std::abs(int((p >> s) & 255) - int((q >> s) & 255)));
+        }
+    return worst;
+}
+
+void expectNear(uint32_t got, uint32_t want, int tolerance)
+{
+    for (int s = 0; s < 24; s += 8)
+        EXPECT_NEAR(int((got >> s) & 255), int((want >> s) & 255), tolerance)
+            << std::hex << "got " << got << " want " << want;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(Jpeg, EncodeThenDecodeKeepsSizeAndColours)
+{
+    const QImage source = test::solidImage(37, 21, 200, 100, 50);
+    for (bool progressive : {false, true}) {
+        const QByteArray data = jpeg::encode(source, {95, progressive});
+        const jpeg::Info info = jpeg::readInfo(jpeg::bytes(data));
+        EXPECT_EQ(info.width, 37);
+        EXPECT_EQ(info.height, 21);
+        EXPECT_EQ(info.components, 3);
+        EXPECT_EQ(info.progressive, progressive);
+        const QImage decoded = jpeg::decode(jpeg::bytes(data));
+        ASSERT_EQ(decoded.format(), QImage::Format_BGR888);
+        ASSERT_EQ(decoded.size(), source.size());
+        EXPECT_LE(maxDifference(decoded, source), 3);
+    }
+}
+
+TEST(Jpeg, PatternSurvivesAtHighQuality)
+{
+    const QImage source = test::patternImage(96, 64);
+    const QImage decoded = jpeg::decode(jpeg::bytes(jpeg::encode(source, {100, false})));
+    // Sharp 16-pixel blocks of strong colour ring a little at their edges;
+    // inside the blocks every channel is where it belongs (no swapped order).
+    for (int y = 4; y < 64; y += 16)
+        for (int x = 4; x < 96; x += 16)
+            expectNear(rgbAt(decoded, x + 4, y + 4), rgbAt(source, x + 4, y + 4), 6);
+}
+
+TEST(Jpeg, ScaledDecodesUseTheLibrarySizes)
+{
+    const QByteArray data = jpeg::encode(test::patternImage(643, 481));
+    struct Case { int denom; bool fast; int w; int h; };
+    const Case cases[] = {{1, false, 643, 481}, {2, false, 322, 241}, {4, true, 161, 121},
+                          {8, true, 81, 61}, {8, false, 81, 61}};
+    for (const Case& c : cases) {
+        const QImage image = jpeg::decode(jpeg::bytes(data), {c.denom, c.fast});
+        EXPECT_EQ(image.size(), QSize(c.w, c.h)) << c.denom;
+        EXPECT_EQ(image.format(), QImage::Format_BGR888);
+    }
+    EXPECT_THROW(jpeg::decode(jpeg::bytes(data), {3, false}), jpeg::JpegError);
+}
+
+TEST(Jpeg, FlatPictureKeepsItsColourAtEveryScale)
+{
+    const QByteArray data = jpeg::encode(test::solidImage(64, 48, 10, 220, 130), {90, false});
+    for (int denom : {1, 2, 4, 8})
+        for (bool fast : {false, true}) {
+            const QImage image = jpeg::decode(jpeg::bytes(data), {denom, fast});
+            expectNear(rgbAt(image, image.width() / 2, image.height() / 2), 0x0adc82, 4);
+        }
+}
+
+TEST(Jpeg, GreyAndCmykBecomeColour)
+{
+    const QImage grey = jpeg::decode(jpeg::bytes(test::greyJpeg(20, 10, 77)));
+    EXPECT_EQ(jpeg::readInfo(jpeg::bytes(test::greyJpeg(20, 10, 77))).components, 1);
+    ASSERT_EQ(grey.format(), QImage::Format_BGR888);
+    expectNear(rgbAt(grey, 5, 5), 0x4d4d4d, 1);
+
+    // Cyan 0, magenta 255, yellow 255, black 0: red.
+    const QByteArray cmyk = test::cmykJpeg(16, 16, 0, 255, 255, 0);
+    EXPECT_EQ(jpeg::readInfo(jpeg::bytes(cmyk)).components, 4);
+    expectNear(rgbAt(jpeg::decode(jpeg::bytes(cmyk)), 8, 8), 0xff0000, 3);
+    // Half black on white paper: mid grey.
+    const QByteArray half = test::cmykJpeg(16, 16, 0, 0, 0, 128);
+    expectNear(rgbAt(jpeg::decode(jpeg::bytes(half), {2, true}), 4, 4), 0x7f7f7f, 3);
+}
+
+TEST(Jpeg, QualityIsClampedAndChangesTheSize)
+{
+    const QImage source = test::patternImage(128, 128);
+    const QByteArray low = jpeg::encode(source, {1, false});
+    const QByteArray high = jpeg::encode(source, {100, false});
+    EXPECT_LT(low.size(), high.size());
+    EXPECT_EQ(jpeg::encode(source, {-5, false}), low);
+    EXPECT_EQ(jpeg::encode(source, {1000, false}), high);
+}
+
+TEST(Jpeg, OtherPixelFormatsAreConvertedBeforeEncoding)
+{
+    QImage argb(8, 8, QImage::Format_ARGB32);
+    argb.fill(qRgb(255, 0, 0));
+    const QImage decoded = jpeg::decode(jpeg::bytes(jpeg::encode(argb, {95, false})));
+    expectNear(rgbAt(decoded, 4, 4), 0xff0000, 3);
+    EXPECT_THROW(jpeg::encode(QImage()), jpeg::JpegError);
+}
+
+TEST(Jpeg, BadDataRaisesAClearError)
+{
+    const QByteArray good = jpeg::encode(test::patternImage(200, 150), {90, false});
+    QByteArray badHeader = good;
+    // Zero the frame height in the SOF0 segment.
+    const qsizetype sof = badHeader.indexOf(QByteArray("\xff\xc0", 2));
+    ASSERT_GT(sof, 0);
+    badHeader[sof + 5] = 0;
+    badHeader[sof + 6] = 0;
+    QByteArray damagedScan = good;
+    const qsizetype sos = damagedScan.indexOf(QByteArray("\xff\xda", 2));
+    ASSERT_GT(sos, 0);
+    for (qsizetype i = sos + 40; i < sos + 60; ++i)
+        damagedScan[i] = '\xff';
+    damagedScan[sos + 60] = '\xd4';  // a restart marker where none belongs
+
+    struct Case { const char* name; QByteArray data; const char* phrase; };
+    const Case cases[] = {
+        {"empty", QByteArray(), "no data"},
+        {"png", QByteArray("\x89PNG\r\n\x1a\n0000000000000000", 24), "Not a JPEG file"},
+        {"text", QByteArray("hello, world"), "Not a JPEG file"},
+        {"only SOI", QByteArray("\xff\xd8", 2), ""},
+        {"truncated header", good.left(100), ""},
+        {"truncated scan", good.left(good.size() / 2), "Premature end of JPEG file"},
+        {"zero height", badHeader, ""},
+        {"damaged scan", damagedScan, ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            (void)jpeg::decode(jpeg::bytes(c.data));
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const jpeg::JpegError& e) {
+            const QString message = e.message();
+            EXPECT_TRUE(message.startsWith("JPEG error: ")) << c.name << ": " << e.what();
+            EXPECT_TRUE(message.contains(QLatin1String(c.phrase))) << c.name << ": " << e.what();
+            EXPECT_GT(message.size(), 14) << c.name;
+        }
+    }
+    // JpegError is the general exception of the programs.
+    EXPECT_THROW(jpeg::readInfo(jpeg::bytes(QByteArray("nope"))), Error);
+}
+
+TEST(Jpeg, DecodeFileReadsTheFileAndReportsAMissingOne)
+{
+    const QString dir = test::freshDir("jpegfile");
+    const QString path = dir + "/a.jpg";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(jpeg::encode(test::solidImage(10, 12, 1, 2, 3)));
+    f.close();
+    EXPECT_EQ(jpeg::decodeFile(path, {2, true}).size(), QSize(5, 6));
+    EXPECT_THROW(jpeg::decodeFile(dir + "/missing.jpg"), jpeg::JpegError);
+}
+
+TEST(JpegImage, SavedUnchangedIsByteIdentical)
+{
+    const QString dir = test::freshDir("jpegimage");
+    // Progressive data at an unusual quality: re-encoding would differ.
+    const QByteArray original = jpeg::encode(test::patternImage(120, 90), {37, true});
+    QFile f(dir + "/in.jpg");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(original);
+    f.close();
+
+    JpegImage picture;
+    picture.setQuality(90);
+    picture.setProgressive(false);
+    picture.loadFromFile(dir + "/in.jpg");
+    EXPECT_EQ(picture.size(), QSize(120, 90));
+    picture.decode();
+    EXPECT_EQ(picture.bitmap().size(), QSize(120, 90));
+    EXPECT_TRUE(picture.hasOriginalData());
+    picture.saveToFile(dir + "/out.jpg");
+    EXPECT_EQ(readAll(dir + "/out.jpg"), original);
+
+    JpegImage copy = picture;
+    EXPECT_EQ(copy.data(), original);
+}
+
+TEST(JpegImage, NewPixelsAreEncodedWithTheImageSettings)
+{
+    JpegImage picture;
+    picture.loadFromData(jpeg::encode(test::patternImage(64, 64), {50, false}));
+    picture.setQuality(100);
+    picture.setProgressive(true);
+    picture.setBitmap(test::solidImage(30, 20, 0, 0, 255));
+    EXPECT_FALSE(picture.hasOriginalData());
+    EXPECT_EQ(picture.size(), QSize(30, 20));
+    const QByteArray made = picture.data();
+    EXPECT_EQ(made, jpeg::encode(test::solidImage(30, 20, 0, 0, 255), {100, true}));
+    EXPECT_TRUE(jpeg::readInfo(jpeg::bytes(made)).progressive);
+    // A new quality re-encodes the pixels.
+    picture.setQuality(10);
+    EXPECT_EQ(picture.data(), jpeg::encode(test::solidImage(30, 20, 0, 0, 255), {10, true}));
+    EXPECT_EQ(picture.quality(), 10);
+    picture.setQuality(0);
+    EXPECT_EQ(picture.quality(), 1);
+}
+
+TEST(JpegImage, ScaleAndSpeedApplyToTheDecodedBitmap)
+{
+    JpegImage picture;
+    picture.loadFromData(jpeg::encode(test::patternImage(640, 480)));
+    picture.setScale(8);
+    picture.setFast(true);
+    EXPECT_EQ(picture.size(), QSize(80, 60));
+    EXPECT_EQ(picture.bitmap().size(), QSize(80, 60));
+    picture.setScale(4);
+    EXPECT_EQ(picture.bitmap().size(), QSize(160, 120));
+    EXPECT_EQ(picture.fullSize(), QSize(640, 480));
+    EXPECT_THROW(picture.setScale(5), jpeg::JpegError);
+}
+
+TEST(JpegImage, BadDataLeavesTheEarlierPicture)
+{
+    JpegImage picture;
+    EXPECT_TRUE(picture.isEmpty());
+    EXPECT_EQ(picture.size(), QSize(0, 0));
+    const QByteArray good = jpeg::encode(test::patternImage(16, 16));
+    picture.loadFromData(good);
+    EXPECT_THROW(picture.loadFromData("garbage"), jpeg::JpegError);
+    EXPECT_EQ(picture.data(), good);
+    EXPECT_THROW(picture.loadFromFile(test::freshDir("nofile") + "/x.jpg"), jpeg::JpegError);
+    // Headers fine, scan cut short: the error comes when the bitmap is needed.
+    picture.loadFromData(good.left(good.size() - 40));
+    EXPECT_THROW(picture.decode(), jpeg::JpegError);
+    picture.clear();
+    EXPECT_TRUE(picture.isEmpty());
+}

@@ -1,0 +1,108 @@
+#include "platform/clock.h"
+#include "platform/close_signals.h"
+#include "platform/error.h"
+#include "platform/guard.h"
+#include "platform/prompt.h"
+#include "platform/sound.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
+
+using namespace lumvane;
+
+TEST(Prompts, KindsCarryTheirTitlesButtonsAndScriptedAnswers)
+{
+    ScriptedPrompts prompts;
+    prompts.queue(NoButton);
+    EXPECT_FALSE(confirmBox("Print now?"));
+    EXPECT_TRUE(confirmBox("Again?")); // no answer queued: the default, Yes
+    warningBox("busy");
+    errorBox("bad");
+    informationBox("hint");
+    showMessage("plain");
+    ASSERT_EQ(prompts.shown().size(), 6u);
+    const auto& s = prompts.shown();
+    EXPECT_EQ(s[0].kind, PromptKind::Confirmation);
+    EXPECT_EQ(s[0].title, "Confirm");
+    EXPECT_EQ(s[0].buttons, unsigned(YesButton | NoButton));
+    EXPECT_EQ(s[2].title, "Warning");
+    EXPECT_EQ(s[3].title, "Error");
+    EXPECT_EQ(s[4].title, "Information");
+    EXPECT_EQ(s[5].kind, PromptKind::Plain);
+    EXPECT_EQ(s[5].title, "KX-Lumvane");
+    EXPECT_EQ(s[5].buttons, unsigned(OkButton));
+}
+
+TEST(Guard, UncaughtFailuresShowTheirMessageAndTheCallerGoesOn)
+{
+    ScriptedPrompts prompts;
+    EXPECT_TRUE(guarded([] {}));
+    EXPECT_FALSE(guarded([] { throw Error("Registry open key failed"); }));
+    EXPECT_FALSE(guarded([] { throw std::runtime_error("plain failure"); }));
+    EXPECT_FALSE(guarded([] { throw 42; }));
+    EXPECT_EQ(prompts.texts(), QStringList({"Registry open key failed", "plain failure", "Unknown error"}));
+    EXPECT_EQ(prompts.shown()[0].kind, PromptKind::Error);
+    EXPECT_EQ(prompts.shown()[0].title, "KX-Lumvane");
+}
+
+TEST(Clock, TestClockFixesTheStartAndSleepsWithoutWaiting)
+{
+    const QDateTime start(QDate(2001, 1, 5), QTime(10, 0));
+    TestClock clock(start, 1000.0);
+    EXPECT_EQ(&clockService(), &clock);
+    clockService().sleepMs(3'600'000);
+    EXPECT_GE(clockService().now(), start.addSecs(3600));
+    EXPECT_LT(clockService().now(), start.addSecs(3700));
+    EXPECT_EQ(clock.sleptMs(), 3'600'000);
+    EXPECT_EQ(clock.timerMs(1000), 1);
+}
+
+TEST(Clock, PumpingWaitProcessesOnceAndEndsOnStop)
+{
+    TestClock clock(QDateTime::currentDateTime(), 1000.0);
+    int ran = 0;
+    bool stop = true;
+    QTimer::singleShot(0, [&] { ++ran; });
+    pumpMessagesFor(0, [&] { return stop; });
+    EXPECT_EQ(ran, 1); // processed at least once, though stop was already set
+
+    // A handler that sets the stop flag ends a long wait early.
+    stop = false;
+    QTimer::singleShot(0, [&] { stop = true; });
+    const qint64 before = clock.monotonicMs();
+    pumpMessagesFor(3'600'000, [&] { return stop; });
+    EXPECT_LT(clock.monotonicMs() - before, 3'600'000);
+
+    // Without a stop the wait lasts its time on the service's clock.
+    stop = false;
+    const qint64 t0 = clock.monotonicMs();
+    pumpMessagesFor(5000, [&] { return stop; });
+    EXPECT_GE(clock.monotonicMs() - t0, 5000);
+}
+
+TEST(Sound, SilentBackendRecordsWhatWouldPlay)
+{
+    SilentSound sound;
+    soundService().play("/tmp/ding.wav");
+    EXPECT_EQ(sound.played(), QStringList({"/tmp/ding.wav"}));
+}
+
+TEST(CloseSignals, TermAndIntBecomeCloseRequestsOnTheMessageLoop)
+{
+    int requests = 0;
+    {
+        CloseRequestSignals closeSignals([&] { ++requests; });
+        ::raise(SIGTERM);
+        EXPECT_EQ(requests, 0); // nothing happens inside the signal handler
+        pumpMessagesFor(0, {});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(requests, 1);
+        ::raise(SIGINT);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(requests, 2);
+    }
+}

@@ -1,0 +1,158 @@
+#include "platform/edition.h"
+#include "platform/error.h"
+#include "platform/settings/secret.h"
+#include "platform/settings/settings_key.h"
+#include "platform/xdg.h"
+#include "tests/support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace lumvane;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+}
+
+} // namespace
+
+TEST(SettingsKey, EachEditionHasItsOwnFolder)
+{
+    for (auto [id, key] : {std::pair{EditionId::KX, "Lumvane"}, std::pair{EditionId::MD, "USBLumvane"},
+                           std::pair{EditionId::FN, "FNLumvane"}}) {
+        ScopedEdition edition(id);
+        EXPECT_EQ(SettingsKey().folder(), xdg::configDir() + "/" + key);
+    }
+}
+
+TEST(SettingsKey, WritesPrivateFilesAtomicallyAndReplacesOtherSpellings)
+{
+    const QString folder = test::freshDir("key") + "/Lumvane";
+    SettingsKey key(folder);
+    key.open();
+    EXPECT_EQ(modeOf(folder), 0700);
+    writeFile(folder + "/configd5.BIN", "old");
+    writeFile(folder + "/ConfigD5.txt", "other type");
+    key.writeBinary("CONFIGD5", QByteArray("\x01\x00\x02", 3));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"CONFIGD5.bin"}));
+    EXPECT_EQ(readFile(folder + "/CONFIGD5.bin"), QByteArray("\x01\x00\x02", 3));
+    EXPECT_EQ(modeOf(folder + "/CONFIGD5.bin"), 0600);
+}
+
+TEST(SettingsKey, RecordReadFollowsTheDefaultRule)
+{
+    const QString folder = test::freshDir("key") + "/Lumvane";
+    SettingsKey key(folder);
+    const QByteArray defaults("ABCDEFGH");
+    struct Case {
+        const char* what;
+        const char* fileName; // nullptr: no value
+        QByteArray stored;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, {}, "ABCDEFGH"},
+        {"empty", "REC.bin", "", "ABCDEFGH"},
+        {"shorter replaces the first bytes", "REC.bin", "xyz", "xyzDEFGH"},
+        {"name in another case", "rec.Bin", "12345678", "12345678"},
+        {"one byte too long is ignored whole", "REC.bin", "123456789", "ABCDEFGH"},
+        {"another type is ignored", "REC.str", "xyz", "ABCDEFGH"},
+        {"no suffix is another type", "REC", "xyz", "ABCDEFGH"},
+    };
+    for (const Case& c : cases) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        if (c.fileName)
+            writeFile(folder + "/" + c.fileName, c.stored);
+        QByteArray buffer(8, '?');
+        readRecord(key, "REC", buffer.data(), buffer.size(), defaults.constData());
+        EXPECT_EQ(buffer, c.expected) << c.what;
+        EXPECT_FALSE(key.isOpen()) << c.what;
+    }
+}
+
+TEST(SettingsKey, FolderThatCannotBeMadeFailsToOpen)
+{
+    const QString base = test::freshDir("key");
+    writeFile(base + "/Lumvane", "a file where the folder should be");
+    SettingsKey key(base + "/Lumvane");
+    try {
+        key.open();
+        FAIL() << "opened";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Registry open key failed");
+    }
+    QByteArray buffer(4, '?');
+    EXPECT_THROW(readRecord(key, "REC", buffer.data(), 4, "dflt"), Error);
+    EXPECT_FALSE(key.isOpen());
+}
+
+TEST(SettingsKey, ProtectedValuesNeverHoldTheClearTextAndBindTheName)
+{
+    const QString folder = test::freshDir("key") + "/Lumvane";
+    SettingsKey key(folder);
+    OpenedKey opened(key);
+    key.writeProtected("FTPPASSWORD", "s3cret-pw");
+    const QByteArray stored = readFile(folder + "/FTPPASSWORD.bin");
+    EXPECT_FALSE(stored.contains("s3cret-pw"));
+    EXPECT_EQ(key.readProtected("FTPPASSWORD", 40), QByteArray("s3cret-pw"));
+    EXPECT_EQ(modeOf(secret::keyPath()), 0600);
+    EXPECT_EQ(QFileInfo(secret::keyPath()).size(), 32);
+
+    // Copied under another name it does not open.
+    writeFile(folder + "/DIALUPPASSWORD.bin", stored);
+    EXPECT_FALSE(key.readProtected("DIALUPPASSWORD", 40));
+    // Tampered bytes do not open.
+    QByteArray bad = stored;
+    bad[bad.size() - 1] = char(bad[bad.size() - 1] ^ 1);
+    writeFile(folder + "/FTPPASSWORD.bin", bad);
+    EXPECT_FALSE(key.readProtected("FTPPASSWORD", 40));
+}
+
+TEST(SettingsKey, DamagedSecretKeyIsReplacedAndOldValuesNoLongerOpen)
+{
+    const QString folder = test::freshDir("key") + "/Lumvane";
+    SettingsKey key(folder);
+    OpenedKey opened(key);
+    key.writeProtected("FIREWALLPASSWORD", "pw");
+    writeFile(secret::keyPath(), "short");
+    EXPECT_FALSE(key.readProtected("FIREWALLPASSWORD", 40));
+    key.writeProtected("FIREWALLPASSWORD", "pw2");
+    EXPECT_EQ(key.readProtected("FIREWALLPASSWORD", 40), QByteArray("pw2"));
+}
+
+TEST(SettingsKey, ProtectionFailureStoresNothing)
+{
+    const QString folder = test::freshDir("key") + "/Lumvane";
+    SettingsKey key(folder);
+    OpenedKey opened(key);
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QString blocked = test::freshDir("data") + "/file";
+    writeFile(blocked, "not a folder");
+    ::setenv("XDG_DATA_HOME", QFile::encodeName(blocked).constData(), 1);
+    EXPECT_THROW(key.writeProtected("DIALUPPASSWORD", "clear"), Error);
+    ::setenv("XDG_DATA_HOME", savedData.constData(), 1);
+    EXPECT_FALSE(QFile::exists(folder + "/DIALUPPASSWORD.bin"));
+}
