@@ -169,6 +169,23 @@ private:
     int port_ = 0;
 };
 
+// The PDF files in the printer's output folder once the server has no job
+// left to finish and at least count have arrived (or after a minute).
+QStringList waitForPdfs(const CupsServer& cups, int count)
+{
+    QStringList found;
+    for (int i = 0; i < 600; ++i) {
+        found.clear();
+        for (const QString& name : QDir(cups.outFolder()).entryList({"*.pdf"}, QDir::Files))
+            found << cups.outFolder() + "/" + name;
+        const QString pending = run("lpstat", {"-h", cups.server(), "-W", "not-completed", "-o"});
+        if (found.size() >= count && pending.trimmed().isEmpty())
+            break;
+        QThread::msleep(100);
+    }
+    return found;
+}
+
 QImage solid(QColor colour)
 {
     QImage image(60, 40, QImage::Format_BGR888);
@@ -221,17 +238,9 @@ TEST(CupsPrinting, APageArrivesAsAPdfWithItsJobTitle)
     buffer.AddPicture(solid(Qt::blue), QString());  // the page is full: job "KXL print #1" goes out
     EXPECT_FALSE(buffer.Printing());
 
-    QString pdf;
-    for (int i = 0; i < 600 && pdf.isEmpty(); ++i) {
-        const QStringList found = QDir(cups.outFolder()).entryList({"*.pdf"}, QDir::Files);
-        if (!found.isEmpty()) {
-            pdf = cups.outFolder() + "/" + found.first();
-            break;
-        }
-        QThread::msleep(100);
-    }
-    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived\n" << cups.log().toStdString();
-    QThread::msleep(500);  // cups-pdf writes the file, then closes it
+    const QStringList pdfs = waitForPdfs(cups, 1);
+    ASSERT_EQ(pdfs.size(), 1) << "no PDF arrived\n" << cups.log().toStdString();
+    const QString pdf = pdfs.first();
 
     const QString info = run("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains("KXL print #1")) << info.toStdString();
@@ -263,4 +272,14 @@ TEST(CupsPrinting, APageArrivesAsAPdfWithItsJobTitle)
     EXPECT_LT(right.red(), 80);
     // The gap around the page is white.
     EXPECT_EQ(QColor(page.pixel(page.width() / 2, 2)), QColor(Qt::white));
+
+    // A cancelled page never reaches the printer; the next one is job 3.
+    buffer.AddPicture(solid(Qt::green), QString());
+    buffer.Cancel();
+    buffer.AddPicture(solid(Qt::green), QString());
+    buffer.AddPicture(solid(Qt::green), QString());
+    const QStringList after = waitForPdfs(cups, 2);
+    ASSERT_EQ(after.size(), 2) << cups.log().toStdString();
+    const QString third = after.value(0) == pdf ? after.value(1) : after.value(0);
+    EXPECT_TRUE(run("pdfinfo", {third}).contains("KXL print #3"));
 }
