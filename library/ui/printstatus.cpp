@@ -77,16 +77,8 @@ Tprintstatus::Tprintstatus(QWidget* parent) : QDialog(parent)
     send_ = new QPushButton(QStringLiteral("Send to Printer"), this);
     send_->setObjectName(QStringLiteral("BitBtn3"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel_, &QPushButton::clicked, this, [this] {
-        if (buffer_)
-            buffer_->Cancel();
-        accept();
-    });
-    connect(send_, &QPushButton::clicked, this, [this] {
-        if (buffer_)
-            buffer_->Flush();
-        accept();
-    });
+    connect(cancel_, &QPushButton::clicked, this, [this] { actThenClose(&print::tlvprinter::Cancel); });
+    connect(send_, &QPushButton::clicked, this, [this] { actThenClose(&print::tlvprinter::Flush); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(close);
     buttons->addStretch(1);
@@ -97,6 +89,18 @@ Tprintstatus::Tprintstatus(QWidget* parent) : QDialog(parent)
     layout->addLayout(top);
     layout->addLayout(buttons);
     setFixedSize(400, 210);
+}
+
+// The dialog closes also when the printer fails; the failure then goes on to
+// the handler that shows it.
+void Tprintstatus::actThenClose(void (print::tlvprinter::*action)())
+{
+    struct Close {
+        QDialog* dialog;
+        ~Close() { dialog->accept(); }
+    } close{this};
+    if (buffer_)
+        (buffer_->*action)();
 }
 
 QImage Tprintstatus::PageDiagram(bool landscape, int rows, int columns, int count, const QColor& background)

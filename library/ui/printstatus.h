@@ -29,6 +29,7 @@ public:
 private:
     // Fills the labels, the picture and the buttons from the buffer.
     void Show(print::tlvprinter& buffer);
+    void actThenClose(void (print::tlvprinter::*action)());
 
     print::tlvprinter* buffer_ = nullptr;
     QLabel* orientation_;
