@@ -254,7 +254,6 @@ void TForm1::DebugCheckpoint(const QString& text)
 void TForm1::readRecords(const QStringList& arguments)
 {
     DebugCheckpoint(QStringLiteral("Starting init"));
-    QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false); // hints hide after 4000 ms below
     RegConfig = std::make_unique<tregconfig>();
     for (const char* point : {"init1", "init2", "init3", "init4"})
         DebugCheckpoint(QString::fromLatin1(point));

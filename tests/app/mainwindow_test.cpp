@@ -5,6 +5,7 @@
 #include "platform/xdg.h"
 #include "tests/support/test_env.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -324,4 +325,47 @@ TEST(Names, DateTextInBothStyles)
     EXPECT_EQ(form.DateText(QDate(2001, 1, 5)), "05Jan01");
     form.ExtraData.dateStyle = 1;
     EXPECT_EQ(form.DateText(QDate(1999, 12, 31)), "991231");
+}
+
+TEST(Menus, AboutBoxIsMadeOnFirstUseAndKept)
+{
+    TForm1 form;
+    QDialog* first = nullptr;
+    QTimer::singleShot(0, [&] {
+        first = form.findChild<QDialog*>("AboutBox");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->windowTitle(), "About KX-Lumvane");
+        QStringList texts;
+        for (QLabel* l : first->findChildren<QLabel*>())
+            texts << l->text();
+        EXPECT_TRUE(texts.contains("KX-Lumvane for Win32"));
+        EXPECT_TRUE(texts.contains("Version 1.8"));
+        first->accept();
+    });
+    form.About1->trigger();
+    QTimer::singleShot(0, [&] { form.findChild<QDialog*>("AboutBox")->accept(); });
+    form.About1->trigger();
+    EXPECT_EQ(form.findChildren<QDialog*>("AboutBox").size(), 1);
+}
+
+TEST(Menus, ContentsWithoutAnInstalledHelpPageSaysSo)
+{
+    ScriptedPrompts prompts;
+    TForm1 form;
+    form.Contents1->trigger();
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].kind, PromptKind::Information);
+    EXPECT_TRUE(prompts.shown()[0].text.contains("KXL18hlp"));
+}
+
+TEST(DeferredStart, AutoStartStopsPumpingAndMinimisesWhenStoredSo)
+{
+    TestClock clock(QDateTime::currentDateTime(), 1000.0);
+    TForm1 form;
+    form.show();
+    form.AutoStartCapture = true;
+    form.AutoCaptureData.runMinimized = 1;
+    form.Timer3Timer();
+    EXPECT_FALSE(form.StopRequested);
+    EXPECT_TRUE(form.windowState() & Qt::WindowMinimized);
 }
