@@ -1,5 +1,6 @@
 #include "library/print/pdfprinter.h"
 #include "library/print/pringraf.h"
+#include "tests/print/print_test_util.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -78,4 +79,26 @@ TEST(PdfPrinter, EachPageIsAFileNamedAfterItsJobAndAbortedJobsLeaveNone)
     EXPECT_TRUE(QFile::exists(dir + "/KXL print #1.pdf"));
     second.AddPicture(red, QString());
     EXPECT_TRUE(QFile::exists(dir + "/KXL print #2 (2).pdf"));
+}
+
+TEST(PdfPrinter, PagesWiderThanSixteenBitCoordinates)
+{
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const QString dir = test::freshDir("wide");
+    PdfPrintDevice device(dir, QPageSize(QPageSize::A3), QPageLayout::Landscape, 4800);
+    ASSERT_GT(device.pageSize().width(), 65535);
+    tlvprinter buffer(device);
+    buffer.SetColumns(2);
+    buffer.AddPicture(test::solid(40, 30, Qt::red), QString());
+    buffer.AddPicture(test::solid(40, 30, Qt::blue), QString());
+
+    run("pdftoppm", {"-r", "10", "-png", "-singlefile", device.filePath(), dir + "/page"});
+    const QImage page(dir + "/page.png");
+    ASSERT_FALSE(page.isNull());
+    // The right cell starts past 32767 units and still holds its picture.
+    ASSERT_GT(buffer.CellRect(2).left, 32767);
+    const QColor right(page.pixel(page.width() * 3 / 4, page.height() / 2));
+    EXPECT_GT(right.blue(), 200);
+    EXPECT_LT(right.red(), 80);
 }
