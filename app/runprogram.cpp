@@ -1,6 +1,7 @@
 #include "app/runprogram.h"
 
 #include "app/longpath.h"
+#include "app/media_sound.h"
 #include "app/plumvane.h"
 #include "app/psplash1.h"
 #include "platform/clock.h"
@@ -21,6 +22,11 @@ int RunProgram(int argc, char** argv)
     QApplication::setApplicationName(Edition::programName());
     QApplication::setApplicationDisplayName(Edition::programName());
     app.setQuitOnLastWindowClosed(false);
+    MediaSound sound;
+    setSoundService(&sound);
+    struct SoundBack {
+        ~SoundBack() { setSoundService(nullptr); }
+    } soundBack;
 
     // The current folder, made long; a failure is ignored.
     try {

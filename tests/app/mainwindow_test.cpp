@@ -1,3 +1,4 @@
+#include "app/media_sound.h"
 #include "app/plumvane.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -368,4 +369,10 @@ TEST(DeferredStart, AutoStartStopsPumpingAndMinimisesWhenStoredSo)
     form.Timer3Timer();
     EXPECT_FALSE(form.StopRequested);
     EXPECT_TRUE(form.windowState() & Qt::WindowMinimized);
+}
+
+TEST(Sound, AMissingSoundFileIsAFailure)
+{
+    MediaSound sound;
+    EXPECT_THROW(sound.play(test::tempRoot() + "/no-such.wav"), Error);
 }
