@@ -10,7 +10,7 @@ QSize PictureDisplaySize(QSize picture, int zoom, QSize box)
     const int W = picture.width();
     const int H = picture.height();
     if (W <= 0 || H <= 0)
-        return {};
+        return {0, 0};
     int w = 0;
     int h = 0;
     switch (zoom) {
@@ -47,7 +47,7 @@ QSize PictureDisplaySize(QSize picture, int zoom, QSize box)
         }
         break;
     }
-    default: return {};
+    default: return {0, 0};
     }
     return {std::max(w, 1), std::max(h, 1)};
 }
