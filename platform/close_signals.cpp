@@ -58,6 +58,12 @@ CloseRequestSignals::~CloseRequestSignals()
     g_pipe[0] = g_pipe[1] = -1;
 }
 
+void CloseRequestSignals::setEnabled(bool enabled)
+{
+    if (notifier_)
+        notifier_->setEnabled(enabled);
+}
+
 void CloseRequestSignals::readPipe()
 {
     char buffer[64];

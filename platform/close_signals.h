@@ -19,6 +19,11 @@ public:
     explicit CloseRequestSignals(std::function<void()> onCloseRequest, QObject* parent = nullptr);
     ~CloseRequestSignals() override;
 
+    // While disabled, requests wait in the pipe; enabling delivers them on
+    // the message loop. A program starts it disabled and enables it when
+    // its main window runs.
+    void setEnabled(bool enabled);
+
 private:
     void readPipe();
 

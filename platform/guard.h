@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace lumvane {
@@ -32,11 +33,17 @@ bool guarded(F&& f)
 }
 
 // Wraps a handler so that each call runs under the guard (for connect()).
+// A handler that takes no arguments ignores what the signal passes.
 template <class F>
 auto guardedHandler(F f)
 {
     return [f = std::move(f)](auto&&... args) mutable {
-        guarded([&] { f(std::forward<decltype(args)>(args)...); });
+        guarded([&] {
+            if constexpr (std::is_invocable_v<F&, decltype(args)...>)
+                f(std::forward<decltype(args)>(args)...);
+            else
+                f();
+        });
     };
 }
 

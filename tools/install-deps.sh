@@ -18,6 +18,7 @@ packages=(
   libvips-tools
   libimage-exiftool-perl
   python3
+  cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils
 )
 
 SUDO=""

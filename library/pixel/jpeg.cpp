@@ -29,23 +29,32 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool sawEnd;  // the data ended before the end-of-image marker
 };
 
 [[noreturn]] void errorExit(j_common_ptr cinfo)
 {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
+    if (err->sawEnd)
+        std::snprintf(err->message, sizeof err->message, "Premature end of JPEG file");
+    else
+        (*cinfo->err->format_message)(cinfo, err->message);
     std::longjmp(err->jump, 1);
 }
 
 // Warnings that mean the data are damaged or cut short become errors; the
 // harmless ones (extra bytes before a marker, an unknown marker) are ignored.
+// Data that end early are an error only when pixels are missing: a picture
+// complete but for its end-of-image marker still decodes.
 void emitMessage(j_common_ptr cinfo, int level)
 {
     if (level >= 0)
         return;  // trace messages
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     switch (cinfo->err->msg_code) {
     case JWRN_JPEG_EOF:
+        err->sawEnd = true;
+        break;
     case JWRN_HIT_MARKER:
     case JWRN_MUST_RESYNC:
     case JWRN_HUFF_BAD_CODE:
@@ -78,6 +87,7 @@ void initErrorManager(ErrorManager& err)
     err.pub.emit_message = emitMessage;
     err.pub.output_message = outputMessage;
     err.message[0] = '\0';
+    err.sawEnd = false;
 }
 
 // Runs f (which must only call libjpeg and plain code: no object with a

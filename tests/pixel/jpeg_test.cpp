@@ -173,6 +173,15 @@ TEST(Jpeg, BadDataRaisesAClearError)
     EXPECT_THROW(jpeg::readInfo(jpeg::bytes(QByteArray("nope"))), Error);
 }
 
+TEST(Jpeg, PictureWithoutItsEndMarkerStillDecodes)
+{
+    for (bool progressive : {false, true}) {
+        const QByteArray good = jpeg::encode(test::patternImage(80, 48), {75, progressive});
+        ASSERT_TRUE(good.endsWith("\xff\xd9"));
+        EXPECT_EQ(jpeg::decode(jpeg::bytes(good.left(good.size() - 2))), jpeg::decode(jpeg::bytes(good)));
+    }
+}
+
 TEST(Jpeg, DecodeFileReadsTheFileAndReportsAMissingOne)
 {
     const QString dir = test::freshDir("jpegfile");

@@ -106,3 +106,16 @@ TEST(CloseSignals, TermAndIntBecomeCloseRequestsOnTheMessageLoop)
         EXPECT_EQ(requests, 2);
     }
 }
+
+TEST(CloseSignals, RequestsWaitWhileDisabled)
+{
+    int requests = 0;
+    CloseRequestSignals closeSignals([&] { ++requests; });
+    closeSignals.setEnabled(false);
+    ::raise(SIGTERM);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests, 0);
+    closeSignals.setEnabled(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests, 1);
+}

@@ -1,0 +1,721 @@
+#include "app/plumvane.h"
+
+#include "app/longpath.h"
+#include "app/pabout.h"
+#include "platform/clock.h"
+#include "platform/edition.h"
+#include "platform/error.h"
+#include "platform/guard.h"
+#include "platform/prompt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace lumvane {
+
+namespace {
+
+const char* const kRegistryText =
+    "Error reading the system registry -- please write down the next message and contact Tarnholt";
+const char* const kManagerText = "Error starting manager -- please write down the next message and contact Tarnholt";
+const char* const kEngineText =
+    "Error starting prototcol engine -- please write down the next message and contact Tarnholt";
+const char* const kThumbText = "Error thumb handler -- please write down the next message and contact Tarnholt";
+const char* const kInit1Text = "Init Error #1 -- please write down the next message and contact Tarnholt";
+const char* const kLumvaneText =
+    "Error setting lumvane configuration -- please write down the next message and contact Tarnholt";
+const char* const kInit2Text = "Init Error #2  -- please write down the next message and contact Tarnholt";
+const char* const kInit3Text = "Init Error #3 -- please write down the next message and contact Tarnholt";
+const char* const kInit6Text = "Init Error #6 -- please write down the next message and contact Tarnholt";
+
+// One start-up block: a failure shows the block's text in a plain box and is
+// passed on.
+template <class F>
+void startupBlock(const char* failureText, F&& body)
+{
+    try {
+        body();
+    } catch (...) {
+        showMessage(QString::fromLatin1(failureText));
+        throw;
+    }
+}
+
+// The activity each code begins or ends, and what refuses a begin.
+struct BusyCode {
+    int flag;
+    bool begin;
+};
+constexpr BusyCode kBusyCodes[16] = {
+    {0, true}, {0, false}, {1, true}, {1, false}, {4, true}, {4, false}, {5, true}, {5, false},
+    {2, true}, {2, false}, {3, true}, {3, false}, {6, true}, {6, false}, {7, true}, {7, false},
+};
+// Bit i set: flag i refuses the begin of the flag at this index.
+constexpr unsigned kRefusedBy[8] = {
+    0b110011, // 0 camera thumbnails: 0, 1, 4, 5
+    0b110111, // 1 camera pictures: 0, 1, 2, 4, 5
+    0b110111, // 2 spare
+    0b111111, // 3 MiniLab: 0 to 5
+    0b110111, // 4 timed capture
+    0b110111, // 5 AutoCapture
+    0,        // 6 disk browser thumbnails: never refused
+    0,        // 7 disk batch: never refused
+};
+
+const char* const kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+
+} // namespace
+
+StartSwitches ParseStartSwitches(const QString& firstArgument, bool hasArgument, bool storedAutoStart)
+{
+    StartSwitches s;
+    s.autoStartCapture = storedAutoStart;
+    if (!hasArgument)
+        return s;
+    const QString arg = firstArgument.toUpper();
+    s.debugStart = arg == QLatin1String("-DEBUGSTART");
+    if (arg.left(8) == QLatin1String("-AUTOCAP"))
+        s.autoStartCapture = true;
+    if (arg.left(7) == QLatin1String("-NOAUTO"))
+        s.autoStartCapture = false;
+    return s;
+}
+
+int EngineSpeedIndex(int speedChoice)
+{
+    switch (speedChoice) {
+    case 0: return 9;
+    case 1: return 6;
+    case 2: return 8;
+    case 3: return 9;
+    case 4: return 11;
+    case 5: return 12;
+    default: return 6;
+    }
+}
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(Edition::programName());
+    resize(647, 497);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    buildFrame();
+}
+
+TForm1::~TForm1() = default;
+
+QWidget* TForm1::addSidePage(const char* name, const QString& caption, bool tabShown)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    const int index = pagecontrol1->addTab(page, caption);
+    pagecontrol1->setTabVisible(index, tabShown);
+    return page;
+}
+
+void TForm1::buildFrame()
+{
+    // Menus (their other items arrive with their features).
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    Exit1 = file->addAction(QStringLiteral("E&xit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    connect(Exit1, &QAction::triggered, this, guardedHandler([this] { Exit1Click(); }));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    Contents1 = help->addAction(QStringLiteral("&Contents"));
+    Contents1->setObjectName(QStringLiteral("Contents1"));
+    connect(Contents1, &QAction::triggered, this, guardedHandler([this] { Contents1Click(); }));
+    About1 = help->addAction(QStringLiteral("&About..."));
+    About1->setObjectName(QStringLiteral("About1"));
+    connect(About1, &QAction::triggered, this, guardedHandler([this] { About1Click(); }));
+
+    // Tool bar: the Stop button (the other buttons arrive with their features).
+    auto* toolBar = addToolBar(QStringLiteral("Tools"));
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setMovable(false);
+    BitBtn_15 = new QPushButton(QStringLiteral("Stop"));
+    BitBtn_15->setObjectName(QStringLiteral("BitBtn_15"));
+    BitBtn_15->setToolTip(QStringLiteral("Stop"));
+    BitBtn_15->setEnabled(false);
+    toolBar->addWidget(BitBtn_15);
+    connect(BitBtn_15, &QPushButton::clicked, this, guardedHandler([this] { ToolButton4Click(); }));
+
+    auto* central = new QWidget;
+    central->setObjectName(QStringLiteral("ClientArea"));
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    outer->addLayout(body, 1);
+
+    // The picture area fills what the side panel leaves.
+    PageControl2 = new QTabWidget;
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    TabSheet11 = new QWidget;
+    TabSheet11->setObjectName(QStringLiteral("TabSheet11"));
+    TabSheet12 = new QWidget;
+    TabSheet12->setObjectName(QStringLiteral("TabSheet12"));
+    PageControl2->addTab(TabSheet11, QStringLiteral("Picture"));
+    PageControl2->addTab(TabSheet12, QStringLiteral("Browse"));
+    body->addWidget(PageControl2, 1);
+
+    // The side panel on the right; its page numbers are the stored ones.
+    pagecontrol1 = new QTabWidget;
+    pagecontrol1->setObjectName(QStringLiteral("pagecontrol1"));
+    pagecontrol1->setFixedWidth(156);
+    sidePages_[1] = addSidePage("TabSheet1", QStringLiteral("Camera"), true);
+    sidePages_[2] = addSidePage("TabSheet2", QStringLiteral("Camera"), false);
+    sidePages_[3] = addSidePage("TabSheet3", QStringLiteral("Setup"), false);
+    sidePages_[4] = addSidePage("TabSheet4", QStringLiteral(" Files "), false);
+    sidePages_[5] = addSidePage("TabSheet5", QStringLiteral("Saving"), false);
+    sidePages_[6] = addSidePage("TabSheet6", QStringLiteral("Lumvane"), false);
+    sidePages_[7] = addSidePage("preferences", QStringLiteral("Image"), true);
+    sidePages_[8] = addSidePage("TabSheet8", QStringLiteral("Anal"), false);
+    sidePages_[9] = addSidePage("TabSheet9", QStringLiteral("Rotate"), false);
+    sidePages_[10] = addSidePage("TabSheet10", QStringLiteral("Touch"), true);
+    sidePages_[11] = addSidePage("tabcorrection", QStringLiteral("tabcorrection"), false);
+    sidePages_[13] = addSidePage("TabSheet13", QStringLiteral("TabSheet13"), false);
+    QWidget* debugSheet = addSidePage("Debugsheet", QStringLiteral("Debug"), false);
+    Label49 = new QLabel(QStringLiteral("Dont touch xxxX"), debugSheet);
+    Label49->setObjectName(QStringLiteral("Label49"));
+    Label49->setGeometry(0, 0, 78, 13);
+    Label49->hide();
+    pagecontrol1->setCurrentWidget(sidePages_[1]);
+    body->addWidget(pagecontrol1);
+
+    // Status bar: progress, status text, picture description, picture size.
+    Panel1 = new QWidget;
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(20);
+    auto* status = new QHBoxLayout(Panel1);
+    status->setContentsMargins(0, 0, 0, 0);
+    status->setSpacing(2);
+    ProgressBar1 = new QProgressBar;
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedWidth(144);
+    Label1 = new QLabel(QStringLiteral(" Ready"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFixedWidth(148);
+    Label1->setToolTip(QStringLiteral("What the program is currently doing"));
+    Label9 = new QLabel;
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9->setToolTip(QStringLiteral("Description of the current picture"));
+    Label19 = new QLabel;
+    Label19->setObjectName(QStringLiteral("Label19"));
+    Label19->setFixedWidth(74);
+    Label19->setToolTip(QStringLiteral("Shows the current picture or file size"));
+    for (QLabel* label : {Label1, Label9, Label19})
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status->addWidget(ProgressBar1);
+    status->addWidget(Label1);
+    status->addWidget(Label9, 1);
+    status->addWidget(Label19);
+    outer->addWidget(Panel1);
+    setCentralWidget(central);
+
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setSingleShot(true);
+    connect(Timer3, &QTimer::timeout, this, guardedHandler([this] { Timer3Timer(); }));
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void TForm1::DebugCheckpoint(const QString& text)
+{
+    if (DebugStart)
+        showMessage(text);
+}
+
+void TForm1::readRecords(const QStringList& arguments)
+{
+    DebugCheckpoint(QStringLiteral("Starting init"));
+    RegConfig = std::make_unique<tregconfig>();
+    for (const char* point : {"init1", "init2", "init3", "init4"})
+        DebugCheckpoint(QString::fromLatin1(point));
+    RegConfig->ReadConfig(ConfigData);
+    DebugCheckpoint(QStringLiteral("init5"));
+    RegConfig->ReadFtpConfig(FtpConfigData);
+    RegConfig->ReadAutoCapture(AutoCaptureData);
+    AutoStartCapture = ParseStartSwitches(arguments.value(0), !arguments.isEmpty(),
+                                          AutoCaptureData.runAtStart != 0)
+                           .autoStartCapture;
+    DebugCheckpoint(QStringLiteral("init6"));
+    RegConfig->ReadCapData(CapData);
+    DebugCheckpoint(QStringLiteral("init7"));
+    RegConfig->ReadExtra(ExtraData);
+    DebugCheckpoint(QStringLiteral("init8"));
+    RegConfig->ReadDiskMan(DiskManData);
+    DebugCheckpoint(QStringLiteral("init9"));
+    RegConfig->ReadContact(ContactData);
+    DebugCheckpoint(QStringLiteral("registry read OK"));
+}
+
+void TForm1::InitMainWindow(const QStringList& arguments)
+{
+    DebugStart = ParseStartSwitches(arguments.value(0), !arguments.isEmpty(), false).debugStart;
+
+    startupBlock(kRegistryText, [&] { readRecords(arguments); });
+
+    startupBlock(kManagerText, [&] {
+        // The contact-sheet composer, CurrentJpeg with the JPEG options, the
+        // work bitmap and the disk browser DiskManager on DrawGrid12 with its
+        // six callbacks and the "CAM", "JPG", "Folders" filter are made here.
+    });
+
+    DebugCheckpoint(QStringLiteral("init10"));
+    EngineSpeed = EngineSpeedIndex(ConfigData.speedChoice);
+    EngineSlowMode = ExtraData.cameraLink != 0;
+    startupBlock(kEngineText, [&] {
+        // The camera engine is made here on ConfigData.portName with
+        // EngineSlowMode and EngineSpeed.
+    });
+
+    startupBlock(kThumbText, [&] {
+        DebugCheckpoint(QStringLiteral("init11"));
+        // ThumbManager, bound to the engine.
+        DebugCheckpoint(QStringLiteral("init12"));
+        // LumvaneManager, the timed-capture scheduler.
+        DebugCheckpoint(QStringLiteral("init13"));
+        // PrintQueue, the print buffer.
+        DebugCheckpoint(QStringLiteral("init14"));
+        // Retoucher.
+    });
+
+    guarded([&] { DebugCheckpoint(QStringLiteral("init15")); });
+
+    startupBlock(kInit1Text, [&] {
+        ConfigData.lumvane.nextPictureNumber = 0;
+        // The engine's packet size (4096), its low-voltage event and threshold
+        // (ContactData.lowBatteryThreshold / 10 V when non-zero) and the
+        // thumbnail list's per-thumbnail callback are set here.
+        CurrentCameraPicture = 0;
+        for (auto& selection : CameraSelection)
+            selection.fill(0);
+    });
+
+    startupBlock(kLumvaneText, [&] {
+        // LumvaneManager is loaded with ConfigData.lumvane here.
+        CameraPictureCount = 0;
+        ActivityFlags.fill(false);
+        StopRequested = false;
+    });
+
+    startupBlock(kInit2Text, [&] {
+        // PrintQueue takes its layout and font here, SetPictureKind(0), the
+        // colour-correction accessor, Image1's bitmap and the Retoucher's
+        // preview and progress callback (ShowProgress).
+        RetouchRegion = -1;
+        switch (FtpConfigData.windowState) {
+        case 0: setWindowState(Qt::WindowNoState); break;
+        case 1: setWindowState(Qt::WindowMinimized); break;
+        case 2: setWindowState(Qt::WindowMaximized); break;
+        default: break;
+        }
+        PageControl2->setCurrentWidget(TabSheet12);
+    });
+
+    initFolder();
+
+    // The folder tree directoryoutline1 is set to BrowserFolder here; a
+    // failure shows "There was a problem setting the directory " + folder.
+    DebugCheckpoint(QStringLiteral("init17"));
+
+    startupBlock(kInit3Text, [&] {
+        DebugCheckpoint(QStringLiteral("init18"));
+        // MiniMovie, the contact sheet's set-up from ContactData and its
+        // sheet-full callback; no FTP client and no dial-up link yet.
+    });
+
+    // The picture-size list ComboBox4 selects ConfigData.pictureSize here.
+    DebugCheckpoint(QStringLiteral("Init Complete"));
+}
+
+void TForm1::initFolder()
+{
+    DebugCheckpoint(QStringLiteral("init16"));
+    try {
+        QString folder = ExtraData.browserFolder.text();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            folder = QDir::currentPath();
+        ExpandLongPath(folder, 255);
+        if (!QDir::setCurrent(folder))
+            folder = QStringLiteral("/");
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        BrowserFolder = folder;
+        // DiskManager is set to the folder and Label27 shows it here.
+    } catch (...) {
+        BrowserFolder.clear();
+    }
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    FormShow();
+}
+
+void TForm1::FormShow()
+{
+    DebugCheckpoint(QStringLiteral("Starting FormShow"));
+    DebugCheckpoint(QStringLiteral("Part 4 OK"));
+    DebugCheckpoint(QStringLiteral("Part 5 OK"));
+    try {
+        DisplayDepth = 16;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            DisplayDepth = screen->depth();
+        if (DisplayDepth <= 8)
+            informationBox(QStringLiteral(
+                "The System is running with 256 or fewer colors. KX-Lumvane will perform all image manipulation "
+                "in 24-bit color. However it will be unable to display all these colors and some screen "
+                "corruption will occur."));
+    } catch (...) {
+    }
+    DebugCheckpoint(QStringLiteral("Entering part 6"));
+    try {
+        DebugCheckpoint(QStringLiteral("Part 6/1 OK"));
+        pagecontrol1->setTabVisible(pagecontrol1->indexOf(sidePages_[8]), true);
+        ShowFileStatus(QString(), 0);
+        DebugCheckpoint(QStringLiteral("Part 6/2 OK"));
+        // SettingsToControls fills the setup pages here.
+        DebugCheckpoint(QStringLiteral("Part 6/3 OK"));
+        if (QWidget* page = SidePage(ConfigData.startPage))
+            pagecontrol1->setCurrentWidget(page);
+        pagecontrol1Change();
+        // DiskManager becomes active here.
+        DebugCheckpoint(QStringLiteral("Part 6/4 OK -- ") + BrowserFolder);
+        DebugCheckpoint(QStringLiteral("Part 6/5 OK"));
+    } catch (...) {
+        showMessage(QString::fromLatin1(kInit6Text));
+        showException(std::current_exception());
+        return;
+    }
+    DebugCheckpoint(QStringLiteral("FormShow complete"));
+    Timer3->start(clockService().timerMs(1000));
+}
+
+void TForm1::Timer3Timer()
+{
+    Timer3->stop();
+    // DiskManager's automatic thumbnail loading follows DiskManData.autoload
+    // and the "Autoload" box is set on here.
+    int zoom = static_cast<int>(DiskManData.zoom) - 2;
+    if (zoom < -2 || zoom > 7 || zoom == 0)
+        zoom = 4;
+    SetZoom(zoom);
+    if (AutoStartCapture) {
+        StopRequested = true;
+        WaitPumping(250);
+        if (AutoCaptureData.runMinimized) {
+            setWindowState(windowState() | Qt::WindowMinimized);
+            StopRequested = false;
+            WaitPumping(1000);
+        }
+        // The AutoCapture page is shown (AutoCapture3Click) and AutoCapture
+        // starts as its Start button does (button1click) here.
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Shut-down
+
+bool TForm1::FormCloseQuery()
+{
+    const bool canClose = SetBusy(16);
+    // A running timed capture (SpeedButton7Click) and a running AutoCapture
+    // (button1click) are stopped here, whatever the answer.
+    return canClose;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    closed_ = true;
+    FormClose();
+    event->accept();
+    // The main window's close ends the program, also when it was never shown.
+    QCoreApplication::quit();
+}
+
+void TForm1::writeRecordsAtClose()
+{
+    // Each record is written on its own: a failed write is reported and the
+    // others are still written.
+    auto write = [](auto&& step) { guarded(step); };
+    write([&] { RegConfig->WriteConfig(ConfigData); });
+    write([&] { RegConfig->WriteCapData(CapData); });
+    write([&] { RegConfig->WriteFtpConfig(FtpConfigData); });
+    write([&] { RegConfig->WriteAutoCapture(AutoCaptureData); });
+    ExtraData.browserFolder.set(BrowserFolder.left(255));
+    write([&] { RegConfig->WriteExtra(ExtraData); });
+    DiskManData.zoom = static_cast<u8>(ZoomMode + 2);
+    write([&] { RegConfig->WriteDiskMan(DiskManData); });
+    write([&] { RegConfig->WriteContact(ContactData); });
+}
+
+void TForm1::removeEmptyDailyFolder()
+{
+    // Only today's folder is removed, and only when it is empty; with daily
+    // folders off nothing is removed (the output folder is the user's).
+    if (!ConfigData.dailyFolder)
+        return;
+    const QString folder = MakeFileName(0, 9, QString());
+    QDir dir(folder);
+    if (dir.exists() && dir.isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        QDir().rmdir(folder);
+}
+
+void TForm1::FormClose()
+{
+    StopRequested = true;
+    // DiskManager stops loading thumbnails here; an existing dial-up link is
+    // released (failures swallowed).
+
+    // The timed-capture panel goes into LumvaneManager and its settings come
+    // back into ConfigData.lumvane here; a stored record never runs.
+    ConfigData.lumvane.running = 0;
+
+    // ControlsToSettings: the setup pages into the records. Two bytes are set
+    // at every close whatever the pages hold.
+    ConfigData.resizeWithoutSmoothing = 1;
+    DiskManData.autoload = 1;
+    DiskManData.pictureAreaPage = PageControl2->currentWidget() == TabSheet12 ? 2 : 1;
+
+    const Qt::WindowStates state = windowState();
+    FtpConfigData.windowState = state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0;
+    ConfigData.startPage = 1;
+    if (const int number = SidePageNumber(pagecontrol1->currentWidget()))
+        ConfigData.startPage = number;
+    ConfigData.lastClose = toRecordDateTime(clockService().now());
+
+    if (RegConfig)
+        writeRecordsAtClose();
+
+    // When PrintQueue holds pictures: "You have some pictures in the printer
+    // buffer. Do you want to print these now?" (Yes prints, No discards).
+
+    guarded([&] { removeEmptyDailyFolder(); });
+
+    // PrintQueue is freed here.
+    Label1->setText(QStringLiteral(" Resetting camera"));
+    Panel1->repaint();
+
+    const bool driveSource = CapData.timedCaptureConnection == 1 || AutoCaptureData.source == 1;
+    if (!CameraSwitchedToDrive && !driveSource) {
+        // The camera is reset to 9600 baud (ResetSpeed) here, failures swallowed.
+    }
+    // The engine (closing the port), RegConfig, ThumbManager (deleting its
+    // cache files), CurrentJpeg and the Retoucher are freed here.
+    RegConfig.reset();
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::About1Click()
+{
+    if (!aboutBox_) {
+        aboutBox_ = new TAboutBox(this);
+        aboutBox_->setModal(true);
+    }
+    aboutBox_->exec();
+}
+
+void TForm1::Contents1Click()
+{
+    const QString page = QCoreApplication::applicationDirPath() + QStringLiteral("/help/") +
+                         Edition::pick<QString>(QStringLiteral("KXL18hlp"), QStringLiteral("index"),
+                                                QStringLiteral("fnlhelp17")) +
+                         QStringLiteral(".htm");
+    if (!QFileInfo::exists(page)) {
+        informationBox(QStringLiteral("No help is installed (%1 was not found).").arg(page));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+// ---------------------------------------------------------------------------
+// Activity flags, status line and progress
+
+bool TForm1::SetBusy(int code)
+{
+    bool result = false;
+    if (code >= 0 && code < 16) {
+        const BusyCode c = kBusyCodes[code];
+        if (c.begin) {
+            bool refused = false;
+            for (int f = 0; f < 8; ++f)
+                if ((kRefusedBy[c.flag] >> f & 1u) && ActivityFlags[static_cast<size_t>(f)])
+                    refused = true;
+            if (refused) {
+                Label1->setText(QStringLiteral(" Program is busy"));
+            } else {
+                ActivityFlags[static_cast<size_t>(c.flag)] = true;
+                StopRequested = false;
+                result = true;
+            }
+        } else {
+            ActivityFlags[static_cast<size_t>(c.flag)] = false;
+        }
+    } else if (code == 16) {
+        result = true;
+        for (int f = 0; f < 6; ++f)
+            if (ActivityFlags[static_cast<size_t>(f)])
+                result = false;
+    } else {
+        Label1->setText(QStringLiteral(" Program is busy"));
+    }
+
+    bool any = false;
+    for (bool f : ActivityFlags)
+        any = any || f;
+    if (any) {
+        BitBtn_15->setEnabled(true);
+        BitBtn_15->repaint();
+        if (!busyCursor_) {
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+            busyCursor_ = true;
+        }
+    } else if (code != 16) {
+        BitBtn_15->setEnabled(false);
+        BitBtn_15->repaint();
+        if (busyCursor_) {
+            QGuiApplication::restoreOverrideCursor();
+            busyCursor_ = false;
+        }
+        Label1->setText(QStringLiteral(" Ready"));
+        ProgressBar1->setValue(0);
+    }
+    return result;
+}
+
+void TForm1::ShowProgress(QObject*, int position, int count, const QString& text)
+{
+    if (!text.isEmpty())
+        Label1->setText(count > 0 ? QStringLiteral(" %1 %2").arg(text).arg(count) : QLatin1Char(' ') + text);
+    if (position >= 0) {
+        ProgressBar1->setValue(std::min(position, 100));
+    } else {
+        const int value = ProgressBar1->value() - position;
+        ProgressBar1->setValue(value >= 100 ? 5 : value);
+    }
+    Panel1->repaint();
+}
+
+void TForm1::ShowFileStatus(const QString& fileName, qint32 size)
+{
+    QString shown = fileName;
+    if (fileName.size() > 35)
+        shown = fileName.left(3) + QStringLiteral(".../") + fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+    Label9->setText(fileName.isEmpty() ? QString() : QStringLiteral("Showing ") + shown);
+    Label19->setText(size == 0 ? QString() : QStringLiteral(" %1 bytes    ").arg(size));
+    FileStatusName = shown;
+    FileStatusSize = size;
+}
+
+void TForm1::WaitPumping(qint64 ms)
+{
+    pumpMessagesFor(ms, [this] { return StopRequested; });
+}
+
+void TForm1::ToolButton4Click()
+{
+    StopRequested = true;
+    // Timed capture (SpeedButton7Click) and AutoCapture (button1click) are
+    // stopped here when running, and DiskManager stops making thumbnails.
+}
+
+// ---------------------------------------------------------------------------
+// Names, zoom, side panel
+
+QString TForm1::DateText(const QDate& date) const
+{
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    if (ExtraData.dateStyle == 1)
+        return two(date.year() % 100) + two(date.month()) + two(date.day());
+    return two(date.day()) + QString::fromLatin1(kMonths + (date.month() - 1) * 3, 3) + two(date.year() % 100);
+}
+
+QString TForm1::MakeFileName(qint32 number, int kind, const QString& extension)
+{
+    if (ConfigData.outputFolder.isEmpty())
+        ConfigData.outputFolder.set(QDir::currentPath());
+    QString name = ConfigData.outputFolder.text();
+    if (!name.endsWith(QLatin1Char('/')))
+        name += QLatin1Char('/');
+    if (ConfigData.dailyFolder)
+        name += DateText(clockService().now().date()) + QLatin1Char('/');
+    if (kind == 9)
+        return name;
+    // The other kinds' prefixes and numbering arrive with generated names.
+    return name + QStringLiteral("%1").arg(number, number < 999 ? 3 : 4, 10, QLatin1Char('0')) +
+           QLatin1Char('.') + extension;
+}
+
+void TForm1::SetZoom(int mode)
+{
+    if (mode == 0 || mode < -2 || mode > 7)
+        return;
+    ZoomMode = mode;
+    // The picture is shown again at the new zoom and Label32 shows its caption here.
+}
+
+QWidget* TForm1::SidePage(int number) const
+{
+    return number >= 1 && number < static_cast<int>(sidePages_.size()) ? sidePages_[static_cast<size_t>(number)]
+                                                                        : nullptr;
+}
+
+int TForm1::SidePageNumber(QWidget* page) const
+{
+    for (size_t n = 1; n < sidePages_.size(); ++n)
+        if (page && sidePages_[n] == page)
+            return static_cast<int>(n);
+    return 0;
+}
+
+void TForm1::SetSidePanelWidth(bool wide) { pagecontrol1->setFixedWidth(wide ? 2 * Label49->width() : 140); }
+
+void TForm1::pagecontrol1Change()
+{
+    // The current page's enter handler runs; every page but the camera page
+    // is wide. The camera page is wide only when its grid needs a scroll bar
+    // (the grid arrives with the camera panel).
+    SetSidePanelWidth(pagecontrol1->currentWidget() != sidePages_[1]);
+}
+
+} // namespace lumvane

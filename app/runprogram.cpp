@@ -1,0 +1,70 @@
+#include "app/runprogram.h"
+
+#include "app/longpath.h"
+#include "app/media_sound.h"
+#include "app/plumvane.h"
+#include "app/psplash1.h"
+#include "platform/clock.h"
+#include "platform/close_signals.h"
+#include "platform/edition.h"
+#include "platform/guard.h"
+#include "platform/ui/guarded_application.h"
+
+#include <QDir>
+
+#include <memory>
+
+namespace lumvane {
+
+int RunProgram(int argc, char** argv)
+{
+    GuardedApplication app(argc, argv);
+    QApplication::setApplicationName(Edition::programName());
+    QApplication::setApplicationDisplayName(Edition::programName());
+    app.setQuitOnLastWindowClosed(false);
+    MediaSound sound;
+    setSoundService(&sound);
+    struct SoundBack {
+        ~SoundBack() { setSoundService(nullptr); }
+    } soundBack;
+
+    // The current folder, made long; a failure is ignored.
+    try {
+        QString current = QDir::currentPath();
+        ExpandLongPath(current, 255);
+        QDir::setCurrent(current);
+    } catch (...) {
+    }
+
+    auto form = std::make_unique<TForm1>();
+    auto splash = std::make_unique<Tsplash1>();
+    // TFTPprogress, Tautocapturesettings, Tusbautocapsettings and
+    // Tdeleteempty are created here, in this order.
+
+    // SIGTERM and SIGINT close the main window as its close box does; one
+    // that comes during start-up is handled once the message loop runs.
+    CloseRequestSignals closeSignals([&form] { form->close(); });
+    closeSignals.setEnabled(false);
+
+    splash->show();
+    splash->repaint();
+    // Only painting, no handlers: the banner appears before the plain sleep.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    clockService().sleepMs(650);
+
+    const QStringList arguments = QCoreApplication::arguments().mid(1, 1);
+    try {
+        form->InitMainWindow(arguments);
+    } catch (...) {
+        showException(std::current_exception());
+        return 1;
+    }
+    // Tfirewallcfg is created here.
+
+    splash->hide();
+    form->show();
+    closeSignals.setEnabled(true);
+    return app.exec();
+}
+
+} // namespace lumvane
