@@ -1,6 +1,8 @@
 #include "library/catalogue/thumbnails.h"
 
+#include "library/camerapic/conversion.h"
 #include "library/pixel/jpeg.h"
+#include "library/pixel/jpegimage.h"
 #include "platform/edition.h"
 #include "platform/error.h"
 
@@ -36,9 +38,10 @@ QByteArray readWholeFile(const QString& path)
 // area held JPEG data. This is the one call into the CAM reader.
 QImage CamThumbnailPicture(const QByteArray& file, bool& fine)
 {
-    (void)file;
-    fine = false;
-    throw Error("CAM thumbnails are not available");
+    JpegImage picture;
+    picture.setFast(true);
+    LoadCamThumbnail(file, picture, fine);
+    return picture.bitmap();
 }
 
 // Integer YCbCr (offset form) to a pixel, as the cameras' raw thumbnails are stored.

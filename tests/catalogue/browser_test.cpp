@@ -1,9 +1,11 @@
+#include "library/camerapic/camfile.h"
 #include "library/catalogue/thumbnails.h"
 #include "library/pixel/jpeg.h"
 #include "library/ui/diskthumbmanager.h"
 #include "platform/error.h"
 #include "tests/catalogue/helpers.h"
 #include "tests/support/test_env.h"
+#include "tools/camgen/camgen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -188,6 +190,7 @@ TEST(Browser, PassWithACorruptPictureAndAStoppedPass)
     EXPECT_EQ(b.man->ThumbnailOf(2), Placeholder(5));
     EXPECT_NE(b.man->ThumbnailOf(1), Placeholder(5));
 
+
     // A second pass has nothing to make but still brackets itself.
     b.events.clear();
     b.man->LoadThumbnails();
@@ -202,6 +205,25 @@ TEST(Browser, PassWithACorruptPictureAndAStoppedPass)
     };
     b.man->LoadThumbnails();
     EXPECT_EQ(b.events, QStringList({"start", "thumb 1", "done"}));
+
+    // CAM pictures record how their picture was stored.
+    QImage red(64, 48, QImage::Format_BGR888);
+    red.fill(Qt::red);
+    QByteArray cam;
+    WriteCamFile(jpeg::encode(red, {80, false}), cam, 4);
+    test::writeBytes(dir + "/fine.cam", cam);
+    WriteCamFile(camgen::makeRaw(red, camgen::Layout::Standard).raw, cam, 1);
+    test::writeBytes(dir + "/normal.cam", cam);
+    test::writeBytes(dir + "/broken.cam", cam.left(100));
+    b.man->SetFilter(3);  // items: p1..p4, then broken, fine, normal
+    b.events.clear();
+    b.man->OnThumbLoaded = [&](tdiskthumbmanager*, int i) { b.events << QStringLiteral("thumb %1").arg(i); };
+    b.man->LoadThumbnails();
+    EXPECT_EQ(b.events, QStringList({"start", "thumb 1", "thumb 3", "thumb 4", "thumb 6", "thumb 7", "done"}));
+    EXPECT_EQ(b.man->CamQualityOf(5), 0);
+    EXPECT_EQ(b.man->CamQualityOf(6), 2);
+    EXPECT_EQ(b.man->CamQualityOf(7), 1);
+    EXPECT_EQ(b.man->ThumbnailOf(5), Placeholder(1));
 }
 
 TEST(Browser, ANewListingInTheMiddleOfAPass)
