@@ -3,6 +3,7 @@
 #include "library/pixel/jpeg.h"
 #include "library/ui/diskthumbmanager.h"
 #include "platform/error.h"
+#include "platform/prompt.h"
 #include "tests/catalogue/helpers.h"
 #include "tests/support/test_env.h"
 #include "tools/camgen/camgen.h"
@@ -173,6 +174,14 @@ TEST(Browser, KeysAndOpening)
     QTest::mouseDClick(b.grid.viewport(), Qt::LeftButton, {}, b.centre(1));  // ".."
     EXPECT_EQ(b.man->Folder(), dir);
     EXPECT_EQ(b.events.last(), "folder " + QFileInfo(dir).fileName());
+
+    // A folder that went away meanwhile: the message is shown and the listing stays.
+    ScriptedPrompts prompts;
+    QDir(dir + "/sub").removeRecursively();
+    QTest::mouseDClick(b.grid.viewport(), Qt::LeftButton, {}, b.centre(2));
+    EXPECT_EQ(prompts.texts(), QStringList({dir + "/sub : directory does not exist"}));
+    EXPECT_EQ(b.man->Folder(), dir);
+    EXPECT_EQ(b.man->Collection().Count(), 5);
 }
 
 TEST(Browser, PassWithACorruptPictureAndAStoppedPass)
