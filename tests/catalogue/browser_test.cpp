@@ -271,6 +271,22 @@ TEST(Browser, ListingChanges)
     b.man->SetFilter(2);
     EXPECT_TRUE(b.events.isEmpty());
 
+    // On a case-sensitive file system another spelling is another folder.
+    QDir().mkpath(dir + "/Case");
+    QDir().mkpath(dir + "/case");
+    test::writeBytes(dir + "/case/x.jpg", smallJpeg(Qt::green));
+    b.man->SetDirectory(dir + "/Case");
+    EXPECT_EQ(b.man->Collection().Count(), 0);
+    b.man->SetDirectory(dir + "/case");
+    EXPECT_EQ(b.man->Folder(), dir + "/case");
+    EXPECT_EQ(b.man->Collection().Count(), 1);
+    QDir(dir + "/Case").removeRecursively();
+    b.events.clear();
+    b.man->SetDirectory(dir + "/CASE");  // names only the folder shown
+    EXPECT_TRUE(b.events.isEmpty());
+    b.man->SetDirectory(dir);
+    b.events.clear();
+
     // Refresh keeps the current index while it exists.
     b.click(3);
     QFile::remove(dir + "/p3.jpg");
