@@ -3,6 +3,7 @@
 #include "library/pixel/jpeg.h"
 #include "library/ui/diskthumbmanager.h"
 #include "platform/error.h"
+#include "platform/prompt.h"
 #include "tests/catalogue/helpers.h"
 #include "tests/support/test_env.h"
 #include "tools/camgen/camgen.h"
@@ -173,6 +174,14 @@ TEST(Browser, KeysAndOpening)
     QTest::mouseDClick(b.grid.viewport(), Qt::LeftButton, {}, b.centre(1));  // ".."
     EXPECT_EQ(b.man->Folder(), dir);
     EXPECT_EQ(b.events.last(), "folder " + QFileInfo(dir).fileName());
+
+    // A folder that went away meanwhile: the message is shown and the listing stays.
+    ScriptedPrompts prompts;
+    QDir(dir + "/sub").removeRecursively();
+    QTest::mouseDClick(b.grid.viewport(), Qt::LeftButton, {}, b.centre(2));
+    EXPECT_EQ(prompts.texts(), QStringList({dir + "/sub : directory does not exist"}));
+    EXPECT_EQ(b.man->Folder(), dir);
+    EXPECT_EQ(b.man->Collection().Count(), 5);
 }
 
 TEST(Browser, PassWithACorruptPictureAndAStoppedPass)
@@ -261,6 +270,22 @@ TEST(Browser, ListingChanges)
     b.man->SetDirectory(dir + "/");  // the shown folder: nothing at all
     b.man->SetFilter(2);
     EXPECT_TRUE(b.events.isEmpty());
+
+    // On a case-sensitive file system another spelling is another folder.
+    QDir().mkpath(dir + "/Case");
+    QDir().mkpath(dir + "/case");
+    test::writeBytes(dir + "/case/x.jpg", smallJpeg(Qt::green));
+    b.man->SetDirectory(dir + "/Case");
+    EXPECT_EQ(b.man->Collection().Count(), 0);
+    b.man->SetDirectory(dir + "/case");
+    EXPECT_EQ(b.man->Folder(), dir + "/case");
+    EXPECT_EQ(b.man->Collection().Count(), 1);
+    QDir(dir + "/Case").removeRecursively();
+    b.events.clear();
+    b.man->SetDirectory(dir + "/CASE");  // names only the folder shown
+    EXPECT_TRUE(b.events.isEmpty());
+    b.man->SetDirectory(dir);
+    b.events.clear();
 
     // Refresh keeps the current index while it exists.
     b.click(3);
