@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -79,6 +82,22 @@ constexpr unsigned kRefusedBy[8] = {
 };
 
 const char* const kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+
+// A page whose tab is hidden can still be the current page, as designed; the
+// tab bar must then draw no tab for it (it would draw the hidden tab's
+// caption over the bar's edge).
+class HiddenTabStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if ((element == CE_TabBarTab || element == CE_TabBarTabShape || element == CE_TabBarTabLabel) &&
+            option->rect.width() <= 1)
+            return;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 } // namespace
 
@@ -181,6 +200,9 @@ void TForm1::buildFrame()
 
     // The side panel on the right; its page numbers are the stored ones.
     pagecontrol1 = new QTabWidget;
+    auto* tabStyle = new HiddenTabStyle;
+    tabStyle->setParent(pagecontrol1);
+    pagecontrol1->tabBar()->setStyle(tabStyle);
     pagecontrol1->setObjectName(QStringLiteral("pagecontrol1"));
     pagecontrol1->setFixedWidth(156);
     sidePages_[1] = addSidePage("TabSheet1", QStringLiteral("Camera"), true);

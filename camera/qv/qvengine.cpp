@@ -1,12 +1,13 @@
 #include "camera/qv/qvengine.h"
 
-#include "camera/serial/comwait.h"
+#include "platform/clock.h"
 
 namespace lumvane {
 
 namespace {
 
-using comwait::sleepMs;
+// The link's waits are plain sleeps of the clock service.
+void sleepMs(int ms) { clockService().sleepMs(ms); }
 
 constexpr std::array<const char*, 8> kConnectionTexts = {
     "Camera Connected", "Port not available", "Write error #1", "Write error #2",

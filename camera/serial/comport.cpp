@@ -1,6 +1,6 @@
 #include "camera/serial/comport.h"
 
-#include "camera/serial/comwait.h"
+#include "platform/clock.h"
 #include "platform/edition.h"
 #include "platform/error.h"
 #include "platform/ports.h"
@@ -61,7 +61,7 @@ QString tcomport::DevicePath() const { return ports::devicePath(params_.PortName
 void tcomport::settle(int ms) const
 {
     if (slow_ && policy_.settleWaits)
-        comwait::sleepMs(ms);
+        clockService().sleepMs(ms);
 }
 
 int tcomport::fail(int err)
@@ -81,7 +81,7 @@ void tcomport::Open()
         fd = -1;
     }
     if (slow_)
-        comwait::sleepMs(1000);
+        clockService().sleepMs(1000);
     if (fd < 0) {
         lastError_ = termline::windowsError(err);
         return;
@@ -93,7 +93,7 @@ void tcomport::Open()
         termline::flush(fd_, true, true);
         setparams();
         if (slow_)
-            comwait::sleepMs(1000);
+            clockService().sleepMs(1000);
     } catch (const LineSettingsError& e) {
         // The caller sees a closed port; the code says why.
         lastError_ = termline::windowsError(e.err);
@@ -186,7 +186,7 @@ void tcomport::SetSlowMode(bool slow)
     if (fd_ < 0)
         return;
     Close();
-    comwait::sleepMs(1000);
+    clockService().sleepMs(1000);
     Open();
 }
 

@@ -99,12 +99,11 @@ int windowsErrorCode(int err)
     }
 }
 
-QString lastPart(const QString& path, bool colonToo)
+// The text after the last "/" (the whole path when it has none). A ":" is an
+// ordinary character of a name here ("12:30.jpg"), never a drive separator.
+QString lastPart(const QString& path)
 {
-    qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
-    if (colonToo)
-        cut = std::max(cut, path.lastIndexOf(QLatin1Char(':')));
-    return path.mid(cut + 1);
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 } // namespace
@@ -145,7 +144,7 @@ QString timagecollection::DisplayName(int index) const
     const QString path = FileName(index);
     if (path.isEmpty())
         return QStringLiteral("*error*");
-    return lastPart(path, KindOf(index) != diskkind::Folder());
+    return lastPart(path);
 }
 
 qint64 timagecollection::FileSize(int index) const
@@ -299,7 +298,7 @@ bool ParseDateFolderName(const QString& name, QDate* date)
 
 bool DateFolderIsLater(const QString& a, const QString& b)
 {
-    const QString na = lastPart(a, false), nb = lastPart(b, false);
+    const QString na = lastPart(a), nb = lastPart(b);
     if (na == QLatin1String("..") || na.size() != 7 || nb.size() != 7)
         return false;
     QDate da, db;

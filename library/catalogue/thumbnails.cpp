@@ -1,6 +1,9 @@
 #include "library/catalogue/thumbnails.h"
 
+#include "library/camerapic/conversion.h"
+#include "library/pixel/fastbm.h"
 #include "library/pixel/jpeg.h"
+#include "library/pixel/jpegimage.h"
 #include "platform/edition.h"
 #include "platform/error.h"
 
@@ -36,18 +39,19 @@ QByteArray readWholeFile(const QString& path)
 // area held JPEG data. This is the one call into the CAM reader.
 QImage CamThumbnailPicture(const QByteArray& file, bool& fine)
 {
-    (void)file;
-    fine = false;
-    throw Error("CAM thumbnails are not available");
+    JpegImage picture;
+    picture.setFast(true);
+    LoadCamThumbnail(file, picture, fine);
+    return picture.bitmap();
 }
 
-// Integer YCbCr (offset form) to a pixel, as the cameras' raw thumbnails are stored.
-inline void yCbCrToBgr(int y, int cb, int cr, uchar* px)
+// One pixel of a raw camera thumbnail (blue, green, red bytes).
+inline void yCbCrToBgr(uint8_t y, uint8_t cb, uint8_t cr, uchar* px)
 {
-    const auto clamp = [](int v) { return static_cast<uchar>(std::clamp(v, 0, 255)); };
-    px[2] = clamp(y + ((cr - 128) * 1402) / 1000);
-    px[1] = clamp(y - ((cb - 128) * 34414) / 100000 - ((cr - 128) * 71414) / 100000);
-    px[0] = clamp(y + ((cb - 128) * 1772) / 1000);
+    const Color c = YCbCrToRgb(y, cb, cr);
+    px[0] = static_cast<uchar>(c >> 16);
+    px[1] = static_cast<uchar>(c >> 8);
+    px[2] = static_cast<uchar>(c);
 }
 
 QImage rawThumbnail(const uchar* raw)

@@ -1,5 +1,7 @@
 #include "library/pixel/jpeg.h"
 
+#include "library/pixel/fastbm.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -21,6 +23,10 @@ namespace {
 constexpr int kMaxScans = 500;
 // Largest picture we are prepared to hold in memory (pixels at full size).
 constexpr long long kMaxPixels = 200LL * 1000 * 1000;
+// Most memory libjpeg may take for its own buffers (a progressive picture keeps
+// all its coefficients: about 36 MB for 12 megapixels). Beyond it the decode
+// fails cleanly instead of asking the system for gigabytes.
+constexpr long kMaxLibraryMemory = 1024L * 1024 * 1024;
 
 // The error manager. libjpeg's default one prints and ends the process; this
 // one keeps the formatted message and jumps back to the guarded call, which
@@ -37,6 +43,8 @@ struct ErrorManager {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     if (err->sawEnd)
         std::snprintf(err->message, sizeof err->message, "Premature end of JPEG file");
+    else if (cinfo->err->msg_code == JERR_NO_BACKING_STORE || cinfo->err->msg_code == JERR_OUT_OF_MEMORY)
+        std::snprintf(err->message, sizeof err->message, "not enough memory for this picture");
     else
         (*cinfo->err->format_message)(cinfo, err->message);
     std::longjmp(err->jump, 1);
@@ -117,6 +125,7 @@ public:
             raise(err_);
         created_ = true;
         cinfo_.progress = &progress_;
+        cinfo_.mem->max_memory_to_use = kMaxLibraryMemory;
     }
     // Takes the data and reads the headers.
     void open(std::span<const uint8_t> data)
@@ -209,7 +218,7 @@ QImage decode(std::span<const uint8_t> data, const DecodeOptions& options)
 
     const int width = static_cast<int>(c.output_width);
     const int height = static_cast<int>(c.output_height);
-    QImage image(width, height, QImage::Format_BGR888);
+    QImage image = NewBitmap(width, height);
     if (image.isNull())
         throw JpegError(QStringLiteral("JPEG error: not enough memory for a picture of %1 x %2 pixels")
                             .arg(width).arg(height));

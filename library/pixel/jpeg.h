@@ -1,7 +1,12 @@
 #pragma once
 // The one way in and out of JPEG: a thin wrapper over the libjpeg API of
 // libjpeg-turbo. Corrupt, truncated or foreign data raise JpegError; nothing
-// here ever ends the process.
+// here ever ends the process. Messages read "JPEG error: " followed by what
+// went wrong (libjpeg's own wording, e.g. "Not a JPEG file: starts with 0x89
+// 0x50", or "Premature end of JPEG file"). Data damaged inside a scan raise
+// too, rather than giving a picture with grey areas; data that lack only the
+// end-of-image marker decode. Harmless oddities (extra bytes before a marker)
+// are ignored. Pictures above 200 million pixels are refused.
 //
 // Pictures in memory are 24-bit bitmaps: QImage in QImage::Format_BGR888
 // (each row blue, green, red, left to right; rows padded to 4 bytes).
@@ -31,7 +36,7 @@ struct Info {
 };
 
 struct DecodeOptions {
-    int scaleDenom = 1;  // 1, 2, 4 or 8: DCT scaling in the library
+    int scaleDenom = 1;  // 1, 2, 4 or 8: DCT scaling in the library (size rounds up)
     bool fast = false;   // fast integer DCT and no fancy upsampling (thumbnails)
 };
 

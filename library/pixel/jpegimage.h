@@ -8,7 +8,8 @@
 // quality and progressive settings. Copies are cheap (implicitly shared data).
 //
 // Decoding and encoding failures raise jpeg::JpegError; file write failures
-// raise lumvane::Error.
+// raise lumvane::Error. The lazy caches make even const use of one object
+// unsafe from two threads at once; copies are independent.
 
 #include "library/pixel/jpeg.h"
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumvane {
@@ -43,6 +44,22 @@ QString captionOf(const QString& name)
     if (!text.isEmpty())
         text[0] = text[0].toUpper();
     return text;
+}
+
+// True when two folder names name the folder shown: the same text, or the
+// same text but for case on a file system that ignores case (both names
+// reach one folder). On a case-sensitive file system "Pics" and "pics" are
+// two folders.
+bool sameFolder(const QString& a, const QString& b)
+{
+    const QString x = bareFolder(a), y = bareFolder(b);
+    if (x == y)
+        return true;
+    if (x.compare(y, Qt::CaseInsensitive) != 0)
+        return false;
+    struct stat sx {}, sy {};
+    return ::stat(QFile::encodeName(x).constData(), &sx) == 0 && ::stat(QFile::encodeName(y).constData(), &sy) == 0 &&
+           sx.st_dev == sy.st_dev && sx.st_ino == sy.st_ino;
 }
 
 bool isMovie(int kind) { return kind >= 0 && (kind == diskkind::Avi() || kind == diskkind::Mov()); }
@@ -210,15 +227,15 @@ void tdiskthumbmanager::SetDirectory(const QString& folder)
         ClearListing();
         return;
     }
-    // Names are compared exactly: on a case-sensitive file system two
-    // spellings are two folders.
-    if (!folder_.isEmpty() && bareFolder(folder) == bareFolder(folder_))
+    if (!folder_.isEmpty() && sameFolder(folder, folder_))
         return;
     QString actual = bareFolder(folder);
     if (!fs::isFolder(actual)) {
         actual = fs::existingPath(actual);
         if (actual.isEmpty() || !fs::isFolder(actual))
             throw Error(folder + QStringLiteral(" : directory does not exist"));
+        if (!folder_.isEmpty() && sameFolder(actual, folder_))
+            return;
     }
     folder_ = actual;
     Rescan();

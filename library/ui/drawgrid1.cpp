@@ -1,5 +1,7 @@
 #include "library/ui/drawgrid1.h"
 
+#include "platform/guard.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -166,7 +168,7 @@ void TDrawGrid1::paintEvent(QPaintEvent* event)
                 continue;
             p.save();
             p.setClipRect(cell);
-            OnDrawCell(c, r, p, cell);
+            guarded([&] { OnDrawCell(c, r, p, cell); });
             p.restore();
         }
 }
@@ -186,7 +188,7 @@ void TDrawGrid1::moveAndClick(int col, int row)
 {
     SetCursor(col, row);
     if (OnClick)
-        OnClick();
+        guarded(OnClick);
 }
 
 void TDrawGrid1::mousePressEvent(QMouseEvent* event)
@@ -194,7 +196,7 @@ void TDrawGrid1::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     const QPoint pos = event->position().toPoint();
     if (OnMouseDown)
-        OnMouseDown(event->button(), event->modifiers(), pos);
+        guarded([&] { OnMouseDown(event->button(), event->modifiers(), pos); });
     int c = 0, r = 0;
     if (event->button() == Qt::LeftButton && MouseToCell(pos, &c, &r))
         moveAndClick(c, r);
@@ -203,7 +205,7 @@ void TDrawGrid1::mousePressEvent(QMouseEvent* event)
 void TDrawGrid1::mouseReleaseEvent(QMouseEvent* event)
 {
     if (OnMouseUp)
-        OnMouseUp(event->button(), event->modifiers(), event->position().toPoint());
+        guarded([&] { OnMouseUp(event->button(), event->modifiers(), event->position().toPoint()); });
 }
 
 void TDrawGrid1::mouseDoubleClickEvent(QMouseEvent* event)
@@ -211,14 +213,14 @@ void TDrawGrid1::mouseDoubleClickEvent(QMouseEvent* event)
     // The second press of a double-click moves the cursor like the first.
     mousePressEvent(event);
     if (event->button() == Qt::LeftButton && OnDblClick)
-        OnDblClick();
+        guarded(OnDblClick);
 }
 
 void TDrawGrid1::keyPressEvent(QKeyEvent* event)
 {
     const int key = VirtualKeyOf(event->key());
     if (OnKeyDown)
-        OnKeyDown(key, event->modifiers());
+        guarded([&] { OnKeyDown(key, event->modifiers()); });
     if (cols_ > 0 && rows_ > 0) {
         const int c = std::max(col_, 0), r = std::max(row_, 0);
         const int page = std::max(1, visibleRows());
@@ -243,7 +245,7 @@ void TDrawGrid1::keyPressEvent(QKeyEvent* event)
     else if (!event->text().isEmpty())
         ch = event->text().at(0);
     if (!ch.isNull() && OnKeyPress)
-        OnKeyPress(ch);
+        guarded([&] { OnKeyPress(ch); });
     event->accept();
 }
 
@@ -252,7 +254,7 @@ void TDrawGrid1::keyReleaseEvent(QKeyEvent* event)
     if (event->isAutoRepeat())
         return;
     if (OnKeyUp)
-        OnKeyUp(VirtualKeyOf(event->key()), event->modifiers());
+        guarded([&] { OnKeyUp(VirtualKeyOf(event->key()), event->modifiers()); });
     event->accept();
 }
 

@@ -6,6 +6,7 @@
 // Home, End, Page Up and Page Down keys; each such move raises OnClick (also
 // when the cell does not change). Moves made through SetCursor raise nothing.
 // Rows and columns scroll whole cells; scroll bars follow the thumb.
+// Every event member runs under the handler guard.
 
 #include <QAbstractScrollArea>
 #include <QMenu>

@@ -60,6 +60,8 @@ void BarePty::sendToHost(const QByteArray& bytes)
     }
 }
 
-WaitLog::WaitLog() : scope_([this](int ms) { waits.push_back(ms); }) {}
+WaitLog::WaitLog() : saved_(&clockService()) { setClockService(this); }
+
+WaitLog::~WaitLog() { setClockService(saved_); }
 
 } // namespace lumvane::test

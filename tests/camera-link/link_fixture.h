@@ -2,7 +2,7 @@
 // Helpers of the camera link tests: the port map, a bare pseudo-terminal and
 // a recorder for the link's waits.
 
-#include "camera/serial/comwait.h"
+#include "platform/clock.h"
 #include "camera/serial/termline.h"
 
 #include <QByteArray>
@@ -36,15 +36,25 @@ private:
     termline::PseudoTerminal pty_;
 };
 
-// Records the link's waits instead of sleeping.
-class WaitLog {
+// A clock service that records the plain sleeps instead of sleeping; the
+// time of day and the monotonic clock stay real. Installed for its lifetime.
+class WaitLog : public ClockService {
 public:
     WaitLog();
+    ~WaitLog() override;
+    WaitLog(const WaitLog&) = delete;
+    WaitLog& operator=(const WaitLog&) = delete;
+
+    QDateTime now() const override { return saved_->now(); }
+    qint64 monotonicMs() const override { return saved_->monotonicMs(); }
+    void sleepMs(qint64 ms) override { waits.push_back(static_cast<int>(ms)); }
+    int timerMs(qint64 ms) const override { return saved_->timerMs(ms); }
+
     std::vector<int> waits;
     void clear() { waits.clear(); }
 
 private:
-    comwait::ScopedSleeper scope_;
+    ClockService* saved_;
 };
 
 } // namespace lumvane::test

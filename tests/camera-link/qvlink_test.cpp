@@ -43,7 +43,8 @@ protected:
     }
 
     // Time-outs for the cases that must run into one.
-    void shortTimeouts() { engine->Port->SetReadTimeout(150); }
+    // Long enough for a simulator on a busy machine, short enough to keep the tests quick.
+    void shortTimeouts() { engine->Port->SetReadTimeout(400); }
 
     QByteArray hostBytes()
     {

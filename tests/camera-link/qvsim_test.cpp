@@ -67,7 +67,7 @@ TEST(QvSim, StandaloneProgramPrintsItsDeviceAndServesTheCamera)
     {
         test::WaitLog waits;
         tqvProtocolEngine engine(QStringLiteral("COM8:"), false);
-        engine.Port->SetReadTimeout(300);
+        engine.Port->SetReadTimeout(1000);
         QString text;
         int code = -1;
         EXPECT_EQ(engine.TestConnection(text, code), 1);

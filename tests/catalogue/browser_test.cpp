@@ -1,9 +1,12 @@
+#include "library/camerapic/camfile.h"
 #include "library/catalogue/thumbnails.h"
 #include "library/pixel/jpeg.h"
 #include "library/ui/diskthumbmanager.h"
 #include "platform/error.h"
+#include "platform/prompt.h"
 #include "tests/catalogue/helpers.h"
 #include "tests/support/test_env.h"
+#include "tools/camgen/camgen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -171,6 +174,14 @@ TEST(Browser, KeysAndOpening)
     QTest::mouseDClick(b.grid.viewport(), Qt::LeftButton, {}, b.centre(1));  // ".."
     EXPECT_EQ(b.man->Folder(), dir);
     EXPECT_EQ(b.events.last(), "folder " + QFileInfo(dir).fileName());
+
+    // A folder that went away meanwhile: the message is shown and the listing stays.
+    ScriptedPrompts prompts;
+    QDir(dir + "/sub").removeRecursively();
+    QTest::mouseDClick(b.grid.viewport(), Qt::LeftButton, {}, b.centre(2));
+    EXPECT_EQ(prompts.texts(), QStringList({dir + "/sub : directory does not exist"}));
+    EXPECT_EQ(b.man->Folder(), dir);
+    EXPECT_EQ(b.man->Collection().Count(), 5);
 }
 
 TEST(Browser, PassWithACorruptPictureAndAStoppedPass)
@@ -188,6 +199,7 @@ TEST(Browser, PassWithACorruptPictureAndAStoppedPass)
     EXPECT_EQ(b.man->ThumbnailOf(2), Placeholder(5));
     EXPECT_NE(b.man->ThumbnailOf(1), Placeholder(5));
 
+
     // A second pass has nothing to make but still brackets itself.
     b.events.clear();
     b.man->LoadThumbnails();
@@ -202,6 +214,25 @@ TEST(Browser, PassWithACorruptPictureAndAStoppedPass)
     };
     b.man->LoadThumbnails();
     EXPECT_EQ(b.events, QStringList({"start", "thumb 1", "done"}));
+
+    // CAM pictures record how their picture was stored.
+    QImage red(64, 48, QImage::Format_BGR888);
+    red.fill(Qt::red);
+    QByteArray cam;
+    WriteCamFile(jpeg::encode(red, {80, false}), cam, 4);
+    test::writeBytes(dir + "/fine.cam", cam);
+    WriteCamFile(camgen::makeRaw(red, camgen::Layout::Standard).raw, cam, 1);
+    test::writeBytes(dir + "/normal.cam", cam);
+    test::writeBytes(dir + "/broken.cam", cam.left(100));
+    b.man->SetFilter(3);  // items: p1..p4, then broken, fine, normal
+    b.events.clear();
+    b.man->OnThumbLoaded = [&](tdiskthumbmanager*, int i) { b.events << QStringLiteral("thumb %1").arg(i); };
+    b.man->LoadThumbnails();
+    EXPECT_EQ(b.events, QStringList({"start", "thumb 1", "thumb 3", "thumb 4", "thumb 6", "thumb 7", "done"}));
+    EXPECT_EQ(b.man->CamQualityOf(5), 0);
+    EXPECT_EQ(b.man->CamQualityOf(6), 2);
+    EXPECT_EQ(b.man->CamQualityOf(7), 1);
+    EXPECT_EQ(b.man->ThumbnailOf(5), Placeholder(1));
 }
 
 TEST(Browser, ANewListingInTheMiddleOfAPass)
@@ -239,6 +270,22 @@ TEST(Browser, ListingChanges)
     b.man->SetDirectory(dir + "/");  // the shown folder: nothing at all
     b.man->SetFilter(2);
     EXPECT_TRUE(b.events.isEmpty());
+
+    // On a case-sensitive file system another spelling is another folder.
+    QDir().mkpath(dir + "/Case");
+    QDir().mkpath(dir + "/case");
+    test::writeBytes(dir + "/case/x.jpg", smallJpeg(Qt::green));
+    b.man->SetDirectory(dir + "/Case");
+    EXPECT_EQ(b.man->Collection().Count(), 0);
+    b.man->SetDirectory(dir + "/case");
+    EXPECT_EQ(b.man->Folder(), dir + "/case");
+    EXPECT_EQ(b.man->Collection().Count(), 1);
+    QDir(dir + "/Case").removeRecursively();
+    b.events.clear();
+    b.man->SetDirectory(dir + "/CASE");  // names only the folder shown
+    EXPECT_TRUE(b.events.isEmpty());
+    b.man->SetDirectory(dir);
+    b.events.clear();
 
     // Refresh keeps the current index while it exists.
     b.click(3);

@@ -102,8 +102,11 @@ TEST(ImageCollection, KindsFollowTheNameAndTheEdition)
 TEST(ImageCollection, OutOfRangeIndexesAndSearchResults)
 {
     const QString dir = test::freshDir("coll-add");
-    test::touchFiles(dir, {"a.jpg", "notes.txt"});
+    test::touchFiles(dir, {"a.jpg", "notes.txt", "12:30.jpg"});
     timagecollection c;
+    c.AddFile(dir + "/12:30.jpg");
+    EXPECT_EQ(c.DisplayName(1), "12:30.jpg");
+    c.Clear();
     c.AddFile(dir + "/notes.txt");
     c.AddFile(dir + "/A.JPG");  // an existing name in another case
     EXPECT_EQ(c.FileName(2), dir + "/a.jpg");

@@ -1,3 +1,4 @@
+#include "library/camerapic/camfile.h"
 #include "library/catalogue/thumbnails.h"
 #include "library/pixel/jpeg.h"
 #include "platform/edition.h"
@@ -261,4 +262,43 @@ TEST(Thumbnails, PlaceholdersAreTilesWithACaptionStrip)
     EXPECT_NE(Placeholder(1), Placeholder(7));
     EXPECT_NE(Placeholder(3), Placeholder(6));
     EXPECT_THROW(Placeholder(8), Error);
+}
+
+TEST(Thumbnails, CamFilesInTheFilmFrame)
+{
+    const QString dir = test::freshDir("thumb-cam");
+    QImage red(640, 480, QImage::Format_BGR888);
+    red.fill(kRed);
+    QByteArray cam;
+    WriteCamFile(jpegOf(red), cam, 4);
+    test::writeBytes(dir + "/fine.cam", cam);
+    WriteCamFile(camgen::makeRaw(solid(480, 240, kRed), camgen::Layout::Standard).raw, cam, 1);
+    test::writeBytes(dir + "/normal.cam", cam);
+    test::writeBytes(dir + "/broken.cam", cam.left(40));
+
+    const QRect area(8, 7, 64, 48);
+    for (const char* name : {"fine.cam", "normal.cam"}) {
+        QImage thumb;
+        bool fine = false;
+        MakeCAMThumbnail(dir + "/" + name, thumb, fine);
+        EXPECT_EQ(fine, QByteArray(name) == "fine.cam") << name;
+        ASSERT_EQ(thumb.size(), QSize(80, 80));
+        for (int y = 0; y < 80; y += 3)
+            for (int x = 0; x < 80; x += 3) {
+                if (area.contains(x, y))
+                    ASSERT_TRUE(near(at(thumb, x, y), kRed, 40)) << name << " " << x << "," << y;
+                else
+                    ASSERT_EQ(at(thumb, x, y), at(Placeholder(1), x, y)) << name << " " << x << "," << y;
+            }
+    }
+    QImage thumb;
+    bool fine = false;
+    EXPECT_THROW(MakeCAMThumbnail(dir + "/broken.cam", thumb, fine), Error);
+    {
+        ScopedEdition fn(EditionId::FN);  // no CAM decoder: the frame with an empty area
+        MakeCAMThumbnail(dir + "/fine.cam", thumb, fine);
+        EXPECT_FALSE(fine);
+        EXPECT_EQ(at(thumb, 40, 30), QColor(0, 0, 0));
+        EXPECT_EQ(at(thumb, 2, 2), at(Placeholder(1), 2, 2));
+    }
 }

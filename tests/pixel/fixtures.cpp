@@ -65,7 +65,7 @@ uint32_t rgbAt(const QImage& image, int x, int y)
 
 namespace {
 QByteArray writeJpeg(int width, int height, int components, J_COLOR_SPACE space,
-                     const std::vector<uint8_t>& pixel)
+                     const std::vector<uint8_t>& pixel, bool progressive444 = false)
 {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
@@ -80,6 +80,11 @@ QByteArray writeJpeg(int width, int height, int components, J_COLOR_SPACE space,
     c.in_color_space = space;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 95, TRUE);
+    if (progressive444) {
+        for (int i = 0; i < c.num_components; ++i)
+            c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+        jpeg_simple_progression(&c);
+    }
     jpeg_start_compress(&c, TRUE);
     std::vector<uint8_t> row(static_cast<size_t>(width * components));
     for (int x = 0; x < width; ++x)
@@ -106,6 +111,11 @@ QByteArray cmykJpeg(int width, int height, uint8_t c, uint8_t m, uint8_t y, uint
     // Adobe convention: stored inverted.
     return writeJpeg(width, height, 4, JCS_CMYK,
                      {uint8_t(255 - c), uint8_t(255 - m), uint8_t(255 - y), uint8_t(255 - k)});
+}
+
+QByteArray progressive444Jpeg(int width, int height)
+{
+    return writeJpeg(width, height, 3, JCS_RGB, {200, 100, 50}, true);
 }
 
 } // namespace lumvane::test

@@ -27,5 +27,7 @@ uint32_t rgbAt(const QImage& image, int x, int y);
 // Adobe-style inverted CMYK (four components) of one shade each.
 QByteArray greyJpeg(int width, int height, uint8_t level);
 QByteArray cmykJpeg(int width, int height, uint8_t c, uint8_t m, uint8_t y, uint8_t k);
+// A progressive colour JPEG without chroma subsampling, of one colour.
+QByteArray progressive444Jpeg(int width, int height);
 
 } // namespace lumvane::test

@@ -173,6 +173,24 @@ TEST(Jpeg, BadDataRaisesAClearError)
     EXPECT_THROW(jpeg::readInfo(jpeg::bytes(QByteArray("nope"))), Error);
 }
 
+TEST(Jpeg, HugeProgressiveHeaderFailsWithoutTakingTheMemory)
+{
+    // A 16 x 16 progressive picture whose frame header claims 14000 x 14000:
+    // keeping all its coefficients would take about 1.2 GB.
+    QByteArray data = test::progressive444Jpeg(16, 16);
+    const qsizetype sof = data.indexOf(QByteArray("\xff\xc2", 2));
+    ASSERT_GT(sof, 0);
+    const char size[4] = {char(14000 >> 8), char(14000 & 255), char(14000 >> 8), char(14000 & 255)};
+    data.replace(sof + 5, 4, QByteArray(size, 4));
+    EXPECT_EQ(jpeg::readInfo(jpeg::bytes(data)).width, 14000);
+    try {
+        (void)jpeg::decode(jpeg::bytes(data), {8, true});
+        ADD_FAILURE() << "no error";
+    } catch (const jpeg::JpegError& e) {
+        EXPECT_STREQ(e.what(), "JPEG error: not enough memory for this picture");
+    }
+}
+
 TEST(Jpeg, PictureWithoutItsEndMarkerStillDecodes)
 {
     for (bool progressive : {false, true}) {
@@ -217,6 +235,13 @@ TEST(JpegImage, SavedUnchangedIsByteIdentical)
 
     JpegImage copy = picture;
     EXPECT_EQ(copy.data(), original);
+
+    try {
+        picture.saveToFile(dir + "/no/such/folder/out.jpg");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Cannot write file " + dir + "/no/such/folder/out.jpg");
+    }
 }
 
 TEST(JpegImage, NewPixelsAreEncodedWithTheImageSettings)
