@@ -50,6 +50,17 @@ bool tqvProtocolEngine::toTopFolder()
     }
 }
 
+QStringList tqvProtocolEngine::receiveNames(const QByteArray& command)
+{
+    QByteArray reply;
+    SendCommand(command, reply, 2); // a failure shows as a failed transfer
+    QByteArray data;
+    ReceiveData(data);
+    QStringList names;
+    SplitNameList(data, names);
+    return names;
+}
+
 bool tqvProtocolEngine::enterFolder(const QByteArray& name)
 {
     QByteArray reply;
@@ -70,13 +81,7 @@ void tqvProtocolEngine::ListDcimFolders(QStringList& list)
         return;
     if (!toTopFolder() || !enterFolder("DCIM"))
         return;
-    QByteArray reply;
-    SendCommand("ZH", reply, 2);
-    QByteArray data;
-    ReceiveData(data);
-    QStringList names;
-    SplitNameList(data, names);
-    for (const QString& name : names)
+    for (const QString& name : receiveNames("ZH"))
         if (!name.isEmpty() && name.front() >= QLatin1Char('0') && name.front() <= QLatin1Char('9'))
             list.append(name);
 }
@@ -84,13 +89,7 @@ void tqvProtocolEngine::ListDcimFolders(QStringList& list)
 void tqvProtocolEngine::ListDcimFiles(QStringList& list)
 {
     list.clear();
-    QByteArray reply;
-    SendCommand("ZE", reply, 2);
-    QByteArray data;
-    ReceiveData(data);
-    QStringList names;
-    SplitNameList(data, names);
-    for (const QString& name : names)
+    for (const QString& name : receiveNames("ZE"))
         if (endsWithUpper(name, QLatin1String(".JPG")) || endsWithUpper(name, QLatin1String(".AVI")))
             list.append(name);
 }
