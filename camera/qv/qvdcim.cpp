@@ -16,6 +16,9 @@ constexpr uint8_t kTopFolder = 0xFF;
 // How many levels the walk to the top may climb before the camera counts as
 // lost: a camera that never reports the top cannot hang the program.
 constexpr int kMaxFolderLevels = 16;
+// Longer names are not file names of a camera card but line noise; each would
+// go back to the camera byte by byte.
+constexpr int kMaxNameLength = 255;
 
 bool endsWithUpper(const QString& name, QLatin1String suffix)
 {
@@ -50,6 +53,17 @@ bool tqvProtocolEngine::toTopFolder()
     }
 }
 
+QStringList tqvProtocolEngine::receiveNames(const QByteArray& command)
+{
+    QByteArray reply;
+    SendCommand(command, reply, 2); // a failure shows as a failed transfer
+    QByteArray data;
+    ReceiveData(data);
+    QStringList names;
+    SplitNameList(data, names);
+    return names;
+}
+
 bool tqvProtocolEngine::enterFolder(const QByteArray& name)
 {
     QByteArray reply;
@@ -70,28 +84,18 @@ void tqvProtocolEngine::ListDcimFolders(QStringList& list)
         return;
     if (!toTopFolder() || !enterFolder("DCIM"))
         return;
-    QByteArray reply;
-    SendCommand("ZH", reply, 2);
-    QByteArray data;
-    ReceiveData(data);
-    QStringList names;
-    SplitNameList(data, names);
-    for (const QString& name : names)
-        if (!name.isEmpty() && name.front() >= QLatin1Char('0') && name.front() <= QLatin1Char('9'))
+    for (const QString& name : receiveNames("ZH"))
+        if (!name.isEmpty() && name.size() <= kMaxNameLength && name.front() >= QLatin1Char('0')
+            && name.front() <= QLatin1Char('9'))
             list.append(name);
 }
 
 void tqvProtocolEngine::ListDcimFiles(QStringList& list)
 {
     list.clear();
-    QByteArray reply;
-    SendCommand("ZE", reply, 2);
-    QByteArray data;
-    ReceiveData(data);
-    QStringList names;
-    SplitNameList(data, names);
-    for (const QString& name : names)
-        if (endsWithUpper(name, QLatin1String(".JPG")) || endsWithUpper(name, QLatin1String(".AVI")))
+    for (const QString& name : receiveNames("ZE"))
+        if (name.size() <= kMaxNameLength
+            && (endsWithUpper(name, QLatin1String(".JPG")) || endsWithUpper(name, QLatin1String(".AVI"))))
             list.append(name);
 }
 

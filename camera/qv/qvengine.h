@@ -208,6 +208,8 @@ private:
     bool toTopFolder();
     // "CD" name 00; true on success.
     bool enterFolder(const QByteArray& name);
+    // The names of a name list that the command ("ZE", "ZH") sends.
+    QStringList receiveNames(const QByteArray& command);
 };
 
 // Turns the data of a name list ("ZE", "ZH") into names: each name ends with

@@ -11,8 +11,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/clock.h"
-
 namespace lumvane {
 
 namespace {

@@ -27,6 +27,16 @@ int number(const QByteArray& args, int at)
     return static_cast<uint8_t>(args[at]) << 8 | static_cast<uint8_t>(args[at + 1]);
 }
 
+// The next transfer carries the data, or nothing (silence) without it.
+Reply transferOf(Simulator& sim, const QByteArray* data)
+{
+    if (data)
+        sim.setPendingTransfer(*data);
+    else
+        sim.dropPendingTransfer();
+    return nothing();
+}
+
 Picture* pictureAt(CameraState& s, int n)
 {
     if (n < 1 || n > static_cast<int>(s.pictures.size()))
@@ -117,11 +127,8 @@ public:
             return nothing();
         });
         serve("MK", 0, false, [](Simulator& sim, CameraState& s, const QByteArray&) {
-            if (const Picture* p = pictureAt(s, s.selectedThumbnail))
-                sim.setPendingTransfer(p->thumbnail);
-            else
-                sim.dropPendingTransfer();
-            return nothing();
+            const Picture* p = pictureAt(s, s.selectedThumbnail);
+            return transferOf(sim, p ? &p->thumbnail : nullptr);
         });
         serve("DL", 0, false, [](Simulator&, CameraState& s, const QByteArray&) {
             s.prepared = s.selected != 0;
@@ -132,12 +139,9 @@ public:
             const int kind = letters[1] == 'G' ? 1 : 2;
             serve(letters, 0, false, [kind](Simulator& sim, CameraState& s, const QByteArray&) {
                 const Picture* p = pictureAt(s, s.selected);
-                if (s.prepared && p && p->kind == kind)
-                    sim.setPendingTransfer(p->data);
-                else
-                    sim.dropPendingTransfer();
+                const bool ready = s.prepared && p && p->kind == kind;
                 s.prepared = false;
-                return nothing();
+                return transferOf(sim, ready ? &p->data : nullptr);
             });
         }
         serve("DF", 2, false, [](Simulator&, CameraState& s, const QByteArray& args) {
@@ -179,11 +183,8 @@ protected:
             return nothing();
         });
         serve("XT", 2, false, [](Simulator& sim, CameraState& s, const QByteArray& args) {
-            if (const Picture* p = pictureAt(s, number(args, 0)))
-                sim.setPendingTransfer(p->thumbnail);
-            else
-                sim.dropPendingTransfer();
-            return nothing();
+            const Picture* p = pictureAt(s, number(args, 0));
+            return transferOf(sim, p ? &p->thumbnail : nullptr);
         });
         serve("XK", 2, false, [](Simulator&, CameraState& s, const QByteArray& args) {
             if (s.kindAnswer >= 0)
@@ -192,11 +193,8 @@ protected:
             return answerByte(p ? p->kind : 0);
         });
         serve("XG", 2, false, [](Simulator& sim, CameraState& s, const QByteArray& args) {
-            if (const Picture* p = pictureAt(s, number(args, 0)))
-                sim.setPendingTransfer(p->data);
-            else
-                sim.dropPendingTransfer();
-            return nothing();
+            const Picture* p = pictureAt(s, number(args, 0));
+            return transferOf(sim, p ? &p->data : nullptr);
         });
         // Deleting picture n: "EY" 00 n marks it, "XF" 00 01 n removes it.
         serve("EY", 3, false, [](Simulator&, CameraState& s, const QByteArray& args) {
@@ -237,22 +235,23 @@ public:
             s.path.append(sub->name);
             return answerByte(0);
         });
-        serve("ZE", 0, false, [](Simulator& sim, CameraState& s, const QByteArray&) {
-            QStringList names;
-            if (const DcimFolder* here = currentFolder(s))
-                for (const DcimFile& f : here->files)
-                    names.append(f.name);
-            sim.setPendingTransfer(s.nameListAnswer.isNull() ? nameList(names) : s.nameListAnswer);
-            return nothing();
-        });
-        serve("ZH", 0, false, [](Simulator& sim, CameraState& s, const QByteArray&) {
-            QStringList names;
-            if (const DcimFolder* here = currentFolder(s))
-                for (const DcimFolder& f : here->folders)
-                    names.append(f.name);
-            sim.setPendingTransfer(s.nameListAnswer.isNull() ? nameList(names) : s.nameListAnswer);
-            return nothing();
-        });
+        // The names of the current folder's files ("ZE") or subfolders ("ZH").
+        for (const char* letters : {"ZE", "ZH"}) {
+            const bool folders = letters[1] == 'H';
+            serve(letters, 0, false, [folders](Simulator& sim, CameraState& s, const QByteArray&) {
+                QStringList names;
+                if (const DcimFolder* here = currentFolder(s)) {
+                    for (const DcimFile& f : here->files)
+                        if (!folders)
+                            names.append(f.name);
+                    for (const DcimFolder& f : here->folders)
+                        if (folders)
+                            names.append(f.name);
+                }
+                const QByteArray list = s.nameListAnswer.isNull() ? nameList(names) : s.nameListAnswer;
+                return transferOf(sim, &list);
+            });
+        }
         // A file of the current folder; a missing one comes as an empty transfer.
         serve("ZG", 0, true, [](Simulator& sim, CameraState& s, const QByteArray& args) {
             const DcimFolder* here = currentFolder(s);
