@@ -28,6 +28,26 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The data the camera sends for picture n and the kind the download reports.
+QByteArray cameraData(CameraRig& rig, ModelKind kind, int n, uint8_t& downloadKind)
+{
+    return rig.store().with([&](qvsim::CameraState& s) {
+        if (kind != ModelKind::Dcim) {
+            const auto& p = s.pictures[n - 1];
+            downloadKind = static_cast<uint8_t>(kind == ModelKind::Classic ? p.kind : p.kind + 2);
+            return p.data;
+        }
+        std::vector<const qvsim::DcimFile*> pictures;
+        for (const auto& f : s.root.folder("DCIM")->folder("100CASIO")->files) {
+            const QString ext = f.name.right(4).toUpper();
+            if (ext == ".JPG" || ext == ".AVI")
+                pictures.push_back(&f);
+        }
+        downloadKind = pictures[n - 1]->name.right(3).toUpper() == "AVI" ? 6 : 5;
+        return pictures[n - 1]->data;
+    });
+}
+
 struct Case {
     ModelKind kind;
     const char* name;
@@ -92,9 +112,9 @@ TEST_P(EndToEnd, PicturesAreListedFetchedCachedConvertedAndSavedUnderGeneratedNa
         EXPECT_EQ(fromCam.bitmap(), picture.bitmap()) << n;
         EXPECT_TRUE(QFileInfo(thumbName).isFile());
         // The cache holds the camera data and its kind byte.
-        const QByteArray cached = rig.cacheFile(n);
-        ASSERT_FALSE(cached.isEmpty());
-        EXPECT_EQ(static_cast<uint8_t>(cached.back()) != 0, true);
+        uint8_t downloadKind = 0;
+        const QByteArray data = cameraData(rig, c.kind, n, downloadKind);
+        EXPECT_EQ(rig.cacheFile(n), data + QByteArray(1, static_cast<char>(downloadKind))) << n;
     }
     EXPECT_EQ(movies, c.movies);
 }

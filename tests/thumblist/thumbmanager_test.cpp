@@ -187,10 +187,16 @@ TEST(ThumbManager, ThumbnailPassStoppedAfterFourResumesAtFive)
     EXPECT_EQ(fetched, (std::vector<int>{5, 6}));
     EXPECT_EQ(rig.commandCount("XT"), 2);
 
-    // EnsureThumbnail leaves a loaded slot alone and reports a fetch.
+    // EnsureThumbnail leaves a loaded slot alone; a missing one is fetched
+    // and reported.
     fetched.clear();
     rig.list->EnsureThumbnail(6);
     EXPECT_TRUE(fetched.empty());
+    rig.list->Clear();
+    rig.list->EnsureThumbnail(3);
+    EXPECT_EQ(fetched, (std::vector<int>{3}));
+    EXPECT_TRUE(rig.list->IsLoaded(3));
+    EXPECT_FALSE(rig.list->IsLoaded(2));
 }
 
 TEST(ThumbManager, DcimCameraRefusesDeletesWithAMessageAndSendsNoCommand)
