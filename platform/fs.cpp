@@ -1,6 +1,7 @@
 #include "platform/fs.h"
 
 #include "platform/error.h"
+#include "platform/fs_fat.h"
 
 #include <QByteArray>
 #include <QCollator>
@@ -41,6 +42,8 @@ struct DirCloser {
 };
 using DirPtr = std::unique_ptr<DIR, DirCloser>;
 
+} // namespace
+
 bool onFatVolume(int fd)
 {
     struct statfs sf {};
@@ -61,6 +64,8 @@ uint32_t fatAttributes(int dirFd, const char* name)
     close(fd);
     return attr;
 }
+
+namespace {
 
 bool dotName(const char* name) { return name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0; }
 

@@ -1,0 +1,153 @@
+#include "library/ui/dialogs/dialogkit.h"
+
+#include "platform/drivemap.h"
+#include "platform/fs.h"
+#include "platform/guard.h"
+
+#include <QPainter>
+#include <QStyle>
+
+namespace lumvane {
+
+QStringList MemoLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0) {
+            lines.append(text.mid(start));
+            break;
+        }
+        qsizetype stop = end;
+        if (stop > start && text[stop - 1] == QLatin1Char('\r'))
+            --stop;
+        lines.append(text.mid(start, stop - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+QString MemoText(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }
+
+QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text, Qt::Alignment align)
+{
+    QLabel* label = Place<QLabel>(parent, name, geometry, text);
+    label->setAlignment(align);
+    return label;
+}
+
+void TPathLabel::paintEvent(QPaintEvent* event)
+{
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+    if (shown == text()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(contentsRect(), static_cast<int>(alignment()), shown);
+}
+
+QFrame* PlaceBevel(QWidget* parent, const QRect& geometry)
+{
+    QFrame* bevel = Place<QFrame>(parent, "Bevel1", geometry);
+    bevel->setFrameShape(QFrame::Box);
+    bevel->setFrameShadow(QFrame::Sunken);
+    return bevel;
+}
+
+QPushButton* PlaceButton(QWidget* parent, const char* name, const QRect& geometry, const QString& caption)
+{
+    QPushButton* button = Place<QPushButton>(parent, name, geometry, caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void OnClick(QPushButton* button, std::function<void()> handler)
+{
+    QObject::connect(button, &QPushButton::clicked, button, [handler = std::move(handler)] { guarded(handler); });
+}
+
+TFixedDialog::TFixedDialog(const char* name, const QString& caption, int width, int height, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QLatin1String(name));
+    setWindowTitle(caption);
+    setFixedSize(width, height);
+    setModal(true);
+}
+
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) { Reload(); }
+
+void TDriveComboBox::Reload()
+{
+    const QString chosen = Root();
+    clear();
+    for (const drives::Drive& d : drives::list())
+        addItem(QStringLiteral("%1: [%2]").arg(d.letter.toLower(), d.root), d.root);
+    const int index = findData(chosen);
+    setCurrentIndex(index >= 0 ? index : (count() > 0 ? 0 : -1));
+}
+
+QString TDriveComboBox::Root() const { return currentData().toString(); }
+
+void TDriveComboBox::SetRootOf(const QString& folder)
+{
+    const int index = findData(drives::driveOf(folder).root);
+    if (index >= 0)
+        setCurrentIndex(index);
+}
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent)
+{
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        guarded([&] {
+            SetDirectory(item->data(Qt::UserRole).toString());
+        });
+    });
+}
+
+void TDirectoryListBox::SetRoot(const QString& root)
+{
+    root_ = fs::withSlash(root);
+    SetDirectory(root_);
+}
+
+void TDirectoryListBox::SetDirectory(const QString& folder)
+{
+    const QString chosen = fs::withSlash(folder);
+    folder_ = chosen.startsWith(root_) ? chosen : root_;
+    Fill();
+    if (OnChange)
+        OnChange(folder_);
+}
+
+void TDirectoryListBox::Fill()
+{
+    clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    // The chain from the root down to the chosen folder, each one step further in.
+    QString path = root_;
+    int depth = 0;
+    auto add = [&](const QString& text, const QString& target, const QIcon& icon, int indent) {
+        auto* item = new QListWidgetItem(icon, QString(indent * 2, QLatin1Char(' ')) + text, this);
+        item->setData(Qt::UserRole, target);
+        return item;
+    };
+    add(root_, root_, open, 0);
+    const QStringList parts = folder_.mid(root_.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        path += part + QLatin1Char('/');
+        add(part, path, open, ++depth);
+    }
+    setCurrentRow(count() - 1);
+    QStringList subs = fs::listSubfolders(folder_);
+    subs.removeAll(QStringLiteral(".."));
+    std::sort(subs.begin(), subs.end(), fs::nameLess);
+    for (const QString& sub : subs)
+        add(sub, folder_ + sub + QLatin1Char('/'), closed, depth + 1);
+}
+
+} // namespace lumvane
