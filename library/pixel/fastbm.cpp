@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#include <sys/mman.h>
 
 namespace lumvane {
 
@@ -13,6 +16,24 @@ constexpr int kLargestCapacity = 10000;
 
 int clampByte(long v) { return static_cast<int>(std::clamp(v, 0L, 255L)); }
 } // namespace
+
+QImage NewBitmap(int width, int height)
+{
+    constexpr qsizetype kHugePage = qsizetype(2) << 20;
+    if (width <= 0 || height <= 0)
+        return QImage(width, height, QImage::Format_BGR888);
+    const qsizetype bytesPerLine = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
+    const qsizetype bytes = bytesPerLine * height;
+    if (bytes < 4 * kHugePage)
+        return QImage(width, height, QImage::Format_BGR888);
+    const size_t size = static_cast<size_t>((bytes + kHugePage - 1) / kHugePage * kHugePage);
+    void* memory = std::aligned_alloc(static_cast<size_t>(kHugePage), size);
+    if (!memory)
+        return QImage(width, height, QImage::Format_BGR888);
+    madvise(memory, size, MADV_HUGEPAGE);  // a hint: ignored where not offered
+    return QImage(static_cast<uchar*>(memory), width, height, bytesPerLine, QImage::Format_BGR888,
+                  [](void* info) { std::free(info); }, memory);
+}
 
 tfastbm::tfastbm() : rows_(new uint8_t*[kLargestCapacity]()) {}
 

@@ -284,7 +284,7 @@ QImage RotateBitmap(const QImage& source, int code)
     src.AttachReadOnly(&source);
     const int w = src.Width(), h = src.Height();
     const bool quarter = code == poClockwise || code == poCounterClockwise;
-    QImage turned(quarter ? h : w, quarter ? w : h, QImage::Format_BGR888);
+    QImage turned = NewBitmap(quarter ? h : w, quarter ? w : h);
     tfastbm dst;
     dst.Attach(&turned);
     if (quarter)

@@ -1,5 +1,7 @@
 #include "library/pixel/jpeg.h"
 
+#include "library/pixel/fastbm.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -216,7 +218,7 @@ QImage decode(std::span<const uint8_t> data, const DecodeOptions& options)
 
     const int width = static_cast<int>(c.output_width);
     const int height = static_cast<int>(c.output_height);
-    QImage image(width, height, QImage::Format_BGR888);
+    QImage image = NewBitmap(width, height);
     if (image.isNull())
         throw JpegError(QStringLiteral("JPEG error: not enough memory for a picture of %1 x %2 pixels")
                             .arg(width).arg(height));

@@ -128,3 +128,24 @@ TEST(ColourConversion, FloatingFormRoundTrips)
     EXPECT_EQ(RedOf(YCbCrFloatToRgb(1.5, 0, 0)), 2);
     EXPECT_EQ(BlueOf(YCbCrFloatToRgb(2.5, 0, 0)), 2);
 }
+
+TEST(NewBitmap, LargeAndSmallBitmapsBehaveAlike)
+{
+    for (QSize size : {QSize(7, 5), QSize(2001, 1500)}) {  // the second takes the huge-page path
+        QImage image = NewBitmap(size.width(), size.height());
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.format(), QImage::Format_BGR888);
+        EXPECT_EQ(image.size(), size);
+        EXPECT_EQ(image.bytesPerLine(), (size.width() * 3 + 3) / 4 * 4);
+        image.fill(Qt::black);
+        const QImage shared = image;
+        tfastbm bm;
+        bm.Attach(&image);  // detaches from the shared copy
+        bm.SetPixel(size.width() - 1, size.height() - 1, MakeColor(1, 2, 3));
+        EXPECT_EQ(test::rgbAt(shared, size.width() - 1, size.height() - 1), 0u);
+        EXPECT_EQ(test::rgbAt(image, size.width() - 1, size.height() - 1), 0x010203u);
+        QImage plain(size, QImage::Format_BGR888);
+        plain.fill(Qt::black);
+        EXPECT_EQ(shared, plain);
+    }
+}

@@ -235,6 +235,13 @@ TEST(JpegImage, SavedUnchangedIsByteIdentical)
 
     JpegImage copy = picture;
     EXPECT_EQ(copy.data(), original);
+
+    try {
+        picture.saveToFile(dir + "/no/such/folder/out.jpg");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Cannot write file " + dir + "/no/such/folder/out.jpg");
+    }
 }
 
 TEST(JpegImage, NewPixelsAreEncodedWithTheImageSettings)

@@ -1,6 +1,8 @@
 #include "library/ui/dialogs/addkeywords.h"
 
+#include "library/catalogue/imagecollection.h"
 #include "library/catalogue/pictureproperties.h"
+#include "library/ui/diskthumbmanager.h"
 
 namespace lumvane {
 
@@ -29,6 +31,13 @@ void Taddkeywords::Execute(int selectedCount, const QStringList& files)
         return;
     for (const QString& file : files)
         AddKeywordsTo(file);
+}
+
+void Taddkeywords::Execute(const tdiskthumbmanager& browser)
+{
+    QStringList files;
+    browser.GetSelectedFiles(files, diskkind::Bit(diskkind::Cam()) | diskkind::Bit(diskkind::Jpg()));
+    Execute(browser.SelectedCount(), files);
 }
 
 void Taddkeywords::AddKeywordsTo(const QString& path)

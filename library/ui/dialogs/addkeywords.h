@@ -9,10 +9,15 @@
 
 namespace lumvane {
 
+class tdiskthumbmanager;
+
 class Taddkeywords : public TFixedDialog {
 public:
     explicit Taddkeywords(QWidget* parent = nullptr);
 
+    // Asks for keywords and adds them to the browser's selected CAM and JPG
+    // pictures (the caller has made sure something is selected).
+    void Execute(const tdiskthumbmanager& browser);
     // selectedCount: the browser's selected pictures and movies (shown in
     // the top line); files: the selected CAM and JPG pictures in item order,
     // which get the keywords on "Add".

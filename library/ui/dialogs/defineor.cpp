@@ -2,6 +2,7 @@
 
 #include "library/catalogue/imagecollection.h"
 #include "library/catalogue/pictureproperties.h"
+#include "library/ui/diskthumbmanager.h"
 #include "platform/prompt.h"
 
 namespace lumvane {
@@ -43,6 +44,13 @@ void Tdefineor::ExecuteForSelection(const QStringList& camFiles)
     const int orientation = ComboBox1->currentIndex();
     for (const QString& file : camFiles)
         SetOrientation(file, orientation);
+}
+
+void Tdefineor::ExecuteForSelection(const tdiskthumbmanager& browser)
+{
+    QStringList files;
+    browser.GetSelectedFiles(files, diskkind::Bit(diskkind::Cam()));
+    ExecuteForSelection(files);
 }
 
 bool Tdefineor::ExecuteForFile(const QString& path)

@@ -9,10 +9,14 @@
 
 namespace lumvane {
 
+class tdiskthumbmanager;
+
 class Tdefineor : public TFixedDialog {
 public:
     explicit Tdefineor(QWidget* parent = nullptr);
 
+    // One orientation for every selected CAM picture of the browser.
+    void ExecuteForSelection(const tdiskthumbmanager& browser);
     // One orientation for every CAM picture of camFiles (the browser's
     // selected CAM files, in item order). None: a warning and nothing else.
     void ExecuteForSelection(const QStringList& camFiles);

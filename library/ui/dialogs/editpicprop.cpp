@@ -3,6 +3,7 @@
 #include "library/catalogue/imagecollection.h"
 #include "library/catalogue/pictureproperties.h"
 #include "library/ui/dialogs/defineor.h"
+#include "library/ui/diskthumbmanager.h"
 
 #include <QPixmap>
 
@@ -71,6 +72,22 @@ Teditpicprop::Teditpicprop(QWidget* parent)
     OnClick(Button3, [this] { Button3Click(); });
     OnClick(Button2, [this] { done(mrCancel); });
 }
+
+CurrentItemInfo CurrentItemOf(const tdiskthumbmanager& browser)
+{
+    const int index = browser.CurrentIndex();
+    CurrentItemInfo item;
+    item.path = browser.CurrentFile();
+    item.kind = browser.Collection().KindOf(index);
+    item.thumbnail = browser.ThumbnailOf(index);
+    item.camQuality = browser.CamQualityOf(index);
+    item.pictureWidth = browser.PictureWidthOf(index);
+    item.pictureHeight = browser.PictureHeightOf(index);
+    item.fileSize = browser.Collection().FileSize(index);
+    return item;
+}
+
+void Teditpicprop::Execute(const tdiskthumbmanager& browser) { Execute(CurrentItemOf(browser)); }
 
 void Teditpicprop::Button3Click()
 {

@@ -13,6 +13,8 @@
 
 namespace lumvane {
 
+class tdiskthumbmanager;
+
 // What the dialog shows of the browser's current item.
 struct CurrentItemInfo {
     QString path;          // full path of a CAM, JPG or AVI file
@@ -24,11 +26,17 @@ struct CurrentItemInfo {
     qint64 fileSize = 0;
 };
 
+// What the browser knows of its current item.
+CurrentItemInfo CurrentItemOf(const tdiskthumbmanager& browser);
+
 class Teditpicprop : public TFixedDialog {
 public:
     explicit Teditpicprop(QWidget* parent = nullptr);
 
-    // Edits the properties of the item; the file is written only on OK.
+    // Edits the properties of the browser's current item (the caller has
+    // made sure there is one and that it is a CAM, JPG or AVI file).
+    void Execute(const tdiskthumbmanager& browser);
+    // The same for an item described directly; the file is written only on OK.
     void Execute(const CurrentItemInfo& item);
     // "Clear": empties title, description and keywords, orientation Normal.
     void Button3Click();

@@ -2,6 +2,7 @@
 
 #include "library/catalogue/imagecollection.h"
 #include "library/catalogue/pictureproperties.h"
+#include "library/ui/diskthumbmanager.h"
 #include "platform/fs.h"
 #include "platform/fs_tree.h"
 #include "platform/prompt.h"
@@ -65,6 +66,11 @@ bool Tfindpics::Execute(const std::function<void(const QStringList&)>& showFileL
         return false;
     showFileList(hits);
     return true;
+}
+
+bool Tfindpics::Execute(tdiskthumbmanager& browser)
+{
+    return Execute([&browser](const QStringList& hits) { browser.ShowFileList(hits); });
 }
 
 void Tfindpics::reject()

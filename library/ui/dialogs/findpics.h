@@ -15,6 +15,7 @@
 
 namespace lumvane {
 
+class tdiskthumbmanager;
 class tpictureproperties;
 
 class Tfindpics : public TFixedDialog {
@@ -23,6 +24,9 @@ public:
 
     explicit Tfindpics(QWidget* parent = nullptr);
 
+    // Runs the dialog; when it was closed with "Close" holding hits, the
+    // browser shows them instead of its folder and the result is true.
+    bool Execute(tdiskthumbmanager& browser);
     // Runs the dialog; when it was closed with "Close" holding hits, hands
     // them to showFileList (the browser's ShowFileList) and returns true.
     bool Execute(const std::function<void(const QStringList&)>& showFileList);
