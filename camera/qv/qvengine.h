@@ -11,9 +11,12 @@
 
 #include "camera/qv/qverrors.h"
 #include "camera/serial/comport.h"
+#include "library/camerapic/conversion.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -37,6 +40,19 @@ public:
     enum BlockResult { blockOk = 1, blockShort = 2, blockBad = 4 };
     // Camera models.
     enum Model : uint8_t { modelUnknown = 0, modelClassic = 1, modelNewer = 2 };
+    // Picture kinds reported by DownloadPicture (and kept after the data in
+    // the download cache).
+    enum PictureKind : uint8_t {
+        kindNone = 0,            // a newer camera's "XK" answered neither 1 nor 2
+        kindClassicStandard = 1,
+        kindClassicFine = 2,
+        kindNewer1 = 3,
+        kindNewer2 = 4,
+        kindDcimJpeg = 5,
+        kindDcimMovie = 6,
+    };
+    // The most pictures a camera holds.
+    static constexpr int MaxPictures = 300;
 
     using ProgressEvent = std::function<void(tqvProtocolEngine* sender, int position, int count, const QString& text)>;
     using NotifyEvent = std::function<void(tqvProtocolEngine* sender)>;
@@ -80,6 +96,63 @@ public:
     // The connection test's texts, status 1..8.
     static QString ConnectionStatusText(int status);
 
+    // Camera commands. Each raises tqvnotconnected on a link failure unless
+    // said otherwise; picture numbers run from 1.
+
+    // 0..300. An impossible count raises tqvnotconnected (QvNotCommunicatingText).
+    int GetPictureCount();
+    // Volts, 3.6 .. 5.5.
+    double GetBatteryVoltage();
+    // Calls OnLowVoltage and raises tqvlowvoltage at or below LowVoltage.
+    void CheckBattery();
+    // 0 means 4.0 V.
+    void SetLowVoltage(double volts);
+    // Raises tqvbadpicnum for a number outside 1..count.
+    void ShowPictureOnCamera(int n);
+    // Raises tqvbadpicnum outside 1..300.
+    void SelectThumbnail(int n);
+    // False for newer cameras, which are not asked.
+    bool IsFinePicture(int n);
+    // Tells the camera a new block size only when it differs from the last one.
+    void SetPacketSize(int32_t size);
+    // The camera's thumbnail data (2808 bytes from a classic or newer camera).
+    void DownloadThumbnail(int n, QByteArray& stream);
+    // The 52 x 36 thumbnail; a DCIM camera's comes from its preview picture.
+    void GetThumbnailBitmap(int n, QImage& bitmap, bool& fine, bool& movie);
+    // The picture's data with its PictureKind. Raises tqvlowvoltage before
+    // anything is transferred when the battery is low.
+    void DownloadPicture(int n, QByteArray& stream, uint8_t& kind);
+    // A newer camera's delete is checked with a fresh count; nothing happens
+    // on a DCIM camera.
+    void DeletePicture(int n);
+    void DeleteAllPictures();
+    // Classic cameras only; tqvplaypos when the camera is not in REC mode.
+    void TakePicture();
+
+    // DCIM cameras: folders and files.
+
+    // The numbered folders of the DCIM folder, in the camera's order.
+    void ListDcimFolders(QStringList& list);
+    // Moves the camera into DCIM/name; raises nothing when a step fails.
+    void ChangeDcimFolder(const QString& name);
+    // The ".JPG" and ".AVI" files of the camera's current folder.
+    void ListDcimFiles(QStringList& list);
+    // The preview picture of file n stretched over bitmap (made 52 x 36 when
+    // it has no width); movie is set for an ".AVI" file. The camera is moved
+    // back into DcimFolder afterwards.
+    void GetDcimPreview(int n, QImage& bitmap, bool& movie);
+
+    // Picture conversion, done by PictureOptions.
+    static void RawToJpeg(const QByteArray& raw, QByteArray& out);
+    static void DecodeThumbnail(const QByteArray& stream, QImage& bitmap);
+    static void FixFirstRow(QImage& bitmap);
+    void StreamToJpeg(const QByteArray& data, JpegImage& out) const { PictureOptions.StreamToJpeg(data, out); }
+    void ProcessPicture(const JpegImage& picture, JpegImage& out) const { PictureOptions.ProcessPicture(picture, out); }
+    void RecompressJpeg(JpegImage& picture) const { PictureOptions.RecompressJpeg(picture); }
+    void ApplyJpegOptions(JpegImage& picture) const { PictureOptions.ApplyJpegOptions(picture); }
+    void SetJpegQuality(int quality) { PictureOptions.SetJpegQuality(quality); }
+    void SetOutputSize(uint8_t option) { PictureOptions.SetOutputSize(option); }
+
     // The serial port the engine owns.
     std::unique_ptr<tcomport> Port;
 
@@ -102,14 +175,16 @@ public:
     double LowVoltage = 4.0;
     NotifyEvent OnLowVoltage;
 
-    // Picture options of converted pictures.
-    int32_t JpegQuality = 85;
-    uint8_t OutputSize = 0;
-    bool PlainResize = false;
-    bool ColorRangeExpand = false;
-    int32_t ColorRangeLevel = 10;
-    bool Progressive = false;
-    bool ReencodeSameSize = false;
+    // Picture options of converted pictures; the fields below are names for
+    // those of PictureOptions.
+    tcamerapictureoptions PictureOptions;
+    int& JpegQuality = PictureOptions.JpegQuality;
+    uint8_t& OutputSize = PictureOptions.OutputSize;
+    bool& PlainResize = PictureOptions.PlainResize;
+    bool& ColorRangeExpand = PictureOptions.ColorRangeExpand;
+    int& ColorRangeLevel = PictureOptions.ColorRangeLevel;
+    bool& Progressive = PictureOptions.Progressive;
+    bool& ReencodeSameSize = PictureOptions.ReencodeSameSize;
 
 private:
     friend class tqvnotconnected;
@@ -122,7 +197,25 @@ private:
     // One byte, or -1 when none came (or the read failed).
     int readByte();
     void progress(int position);
+
+    // Commands of the camera operations.
+    // DetectModel; a camera that cannot be told raises tqvnotconnected.
+    uint8_t requireModel();
+    // A command whose failure raises tqvnotconnected; returns the reply.
+    QByteArray command(const QByteArray& bytes, int replyLength);
+    // Up to the camera's top folder with "ZD"; false when a "ZD" fails.
+    // Raises tqvnotconnected when the camera never reports the top.
+    bool toTopFolder();
+    // "CD" name 00; true on success.
+    bool enterFolder(const QByteArray& name);
+    // The names of a name list that the command ("ZE", "ZH") sends.
+    QStringList receiveNames(const QByteArray& command);
 };
+
+// Turns the data of a name list ("ZE", "ZH") into names: each name ends with
+// a 00 byte (two 00 bytes give an empty name); bytes after the last 00 are
+// dropped.
+void SplitNameList(const QByteArray& stream, QStringList& list);
 
 // The protocol's checksum: the bitwise complement of the 8-bit sum.
 uint8_t QvChecksum(QByteArrayView bytes);

@@ -223,8 +223,10 @@ int tcomport::Read(void* buffer, int count, int& read)
     read = 0;
     if (fd_ < 0)
         return fail(EBADF);
-    const auto deadline
-        = Clock::now() + std::chrono::milliseconds(params_.ReadTimeout + (count > 0 ? count : 0));
+    // The time-out runs on the clock service's time, so a test clock that
+    // speeds time up shortens it too.
+    const auto deadline = Clock::now()
+        + std::chrono::milliseconds(clockService().timerMs(params_.ReadTimeout + (count > 0 ? count : 0)));
     auto* bytes = static_cast<unsigned char*>(buffer);
     while (read < count) {
         const ssize_t n = ::read(fd_, bytes + read, static_cast<size_t>(count - read));

@@ -3,8 +3,12 @@
 // programs can be tried against it through the port map
 // (for example "COM3:=/dev/pts/7" in ports.conf).
 //
-//   qvsim [--model classic|newer|dcim] [--pace] [--transcript FILE]
+//   qvsim [--model classic|newer|dcim] [--pace] [--transcript FILE] [--drive FOLDER]
+//
+// --drive: the folder in which the camera's card shows up while its USB drive
+// is switched on (newer and DCIM cameras, by the letters "M" then "m").
 
+#include "tools/qvsim/cameras.h"
 #include "tools/qvsim/qvsim.h"
 
 #include <csignal>
@@ -16,6 +20,7 @@ int main(int argc, char** argv)
     using namespace lumvane::qvsim;
     Simulator::Options options;
     options.keepTranscript = false;
+    QString drive;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (std::strcmp(a, "--model") == 0 && i + 1 < argc) {
@@ -27,8 +32,10 @@ int main(int argc, char** argv)
             options.pace = true;
         } else if (std::strcmp(a, "--transcript") == 0 && i + 1 < argc) {
             options.transcriptFile = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strcmp(a, "--drive") == 0 && i + 1 < argc) {
+            drive = QString::fromLocal8Bit(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: qvsim [--model classic|newer|dcim] [--pace] [--transcript FILE]\n");
+            std::fprintf(stderr, "usage: qvsim [--model classic|newer|dcim] [--pace] [--transcript FILE] [--drive FOLDER]\n");
             return 2;
         }
     }
@@ -44,6 +51,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qvsim: %s\n", qPrintable(sim.error()));
         return 1;
     }
+    storeOf(sim).with([&](CameraState& s) { s.driveFolder = drive; });
     std::printf("%s\n", qPrintable(sim.devicePath()));
     std::fflush(stdout);
     int signal = 0;

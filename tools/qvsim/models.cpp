@@ -1,5 +1,6 @@
 #include "tools/qvsim/models.h"
 
+#include "tools/qvsim/cameras.h"
 #include "tools/qvsim/qvsim.h"
 
 namespace lumvane::qvsim {
@@ -7,32 +8,6 @@ namespace lumvane::qvsim {
 namespace {
 
 constexpr int kLinkBaud = 9600;
-
-class ClassicCamera : public CameraModel {
-public:
-    QString name() const override { return QStringLiteral("classic"); }
-};
-
-// Answers "XC"; pictures by 16-bit number.
-class NewerCamera : public CameraModel {
-public:
-    NewerCamera()
-    {
-        add({"XC", 0, false, {}, [](Simulator&, const QByteArray&) { return Reply{QByteArray(1, '\0'), {}}; }});
-    }
-    QString name() const override { return QStringLiteral("newer"); }
-};
-
-// A newer camera with file access to its DCIM folders.
-class DcimCamera : public NewerCamera {
-public:
-    DcimCamera()
-    {
-        // One folder level up; FF: already at the top.
-        add({"ZD", 0, false, {}, [](Simulator&, const QByteArray&) { return Reply{QByteArray(1, '\xFF'), {}}; }});
-    }
-    QString name() const override { return QStringLiteral("dcim"); }
-};
 
 } // namespace
 
@@ -91,15 +66,7 @@ const Command* CameraModel::find(const QByteArray& letters) const
     return nullptr;
 }
 
-std::unique_ptr<CameraModel> makeModel(ModelKind kind)
-{
-    switch (kind) {
-    case ModelKind::Newer: return std::make_unique<NewerCamera>();
-    case ModelKind::Dcim: return std::make_unique<DcimCamera>();
-    case ModelKind::Classic: break;
-    }
-    return std::make_unique<ClassicCamera>();
-}
+std::unique_ptr<CameraModel> makeModel(ModelKind kind) { return makeCamera(kind); }
 
 bool parseModelKind(const QString& name, ModelKind& kind)
 {

@@ -125,6 +125,23 @@ void Simulator::setPendingTransfer(const QByteArray& data)
     hasPending_ = true;
 }
 
+void Simulator::dropPendingTransfer()
+{
+    std::lock_guard g(lock_);
+    pending_.clear();
+    hasPending_ = false;
+}
+
+double Simulator::rawByteSeconds() const { return std::chrono::duration<double>(rawAt_ - start_).count(); }
+
+void Simulator::handOverRaw(const QByteArray& bytes, const std::vector<Clock::time_point>& times)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        rawAt_ = static_cast<size_t>(i) < times.size() ? times[static_cast<size_t>(i)] : Clock::now();
+        model_->rawByte(*this, static_cast<unsigned char>(bytes[i]));
+    }
+}
+
 void Simulator::reset()
 {
     cameraBaud_ = 9600;
@@ -258,6 +275,7 @@ std::optional<unsigned char> Simulator::rx(int timeoutMs, int altBaud)
         sleepUntil(at);
     }
     const bool garbled = in.hostBaud != cameraBaud_ && !(altBaud != 0 && in.hostBaud == altBaud);
+    lastRxAt_ = at;
     record(Direction::HostToCamera, at, in.byte, in.hostBaud, garbled, in.hostLineOk);
     return garbled ? GARBLED : in.byte;
 }
@@ -343,7 +361,7 @@ void Simulator::run()
             else if (*b == DC2)
                 transfer();
             else
-                model_->rawByte(*this, *b);
+                handOverRaw(QByteArray(1, static_cast<char>(*b)), {lastRxAt_});
         }
     }
 }
@@ -351,6 +369,7 @@ void Simulator::run()
 void Simulator::transaction()
 {
     QByteArray letters;
+    std::vector<Clock::time_point> letterTimes;
     while (letters.size() < 2) {
         if (letters.isEmpty()) {
             // The handshake. A probe is an ENQ alone, so an ENQ where a
@@ -368,12 +387,17 @@ void Simulator::transaction()
             tx(QByteArray(1, static_cast<char>(ACK)));
         }
         const auto c = rx(kByteWaitMs);
-        if (!c)
+        if (!c) {
+            handOverRaw(letters, letterTimes); // a lone letter after a probe
             return;
-        if (*c == ENQ)
+        }
+        if (*c == ENQ) {
             letters.clear();
-        else
+            letterTimes.clear();
+        } else {
             letters.append(static_cast<char>(*c));
+            letterTimes.push_back(lastRxAt_);
+        }
     }
     const Command* command = model_->find(letters);
     QByteArray args;
@@ -395,8 +419,12 @@ void Simulator::transaction()
         std::lock_guard g(lock_);
         commands_.push_back(letters + args);
     }
-    if (!command)
-        return; // an unknown command is met with silence
+    if (!command) {
+        // An unknown command is met with silence; its letters may be raw
+        // letters that followed a probe.
+        handOverRaw(letters, letterTimes);
+        return;
+    }
 
     unsigned char checksum = QvChecksum(letters + args);
     {

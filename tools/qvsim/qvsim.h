@@ -93,6 +93,8 @@ public:
     void setPoweredOn(bool on) { powered_ = on; }
     // The data that the next block transfer (started by DC2) carries.
     void setPendingTransfer(const QByteArray& data);
+    // Nothing to send: the next DC2 meets silence.
+    void dropPendingTransfer();
     // Back to power-on state: 9600 baud, 128-byte blocks, nothing pending.
     void reset();
 
@@ -113,6 +115,11 @@ public:
     void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(20));
 
     CameraModel& model() { return *model_; }
+    // True once the simulator is being shut down or unplugged.
+    bool stopping() const { return stop_ || unplugged_; }
+    // During CameraModel::rawByte: when that byte came in, in seconds since
+    // the simulator started (the transcript's time base).
+    double rawByteSeconds() const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -135,6 +142,8 @@ private:
     void record(Direction d, Clock::time_point at, unsigned char byte, int hostBaud, bool garbled, bool lineOk);
     void transaction();
     void transfer();
+    // Bytes outside a command go to the model with their arrival times.
+    void handOverRaw(const QByteArray& bytes, const std::vector<Clock::time_point>& times);
     void doUnplug();
     bool hostLineNow(int& baud, bool& ok) const;
 
@@ -156,6 +165,8 @@ private:
 
     std::deque<Incoming> inbox_; // sim thread only
     Clock::time_point rxFree_{};
+    Clock::time_point lastRxAt_{}; // arrival of the byte rx returned last
+    Clock::time_point rawAt_{};    // arrival of the byte handed to rawByte
     Clock::time_point txFree_{};
 
     mutable std::mutex lock_;
