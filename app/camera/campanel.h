@@ -254,6 +254,9 @@ private:
     void pump();
     void forSelectedOrAll(bool selectedOnly, const QString& noneText, void (tcamerapanel::*step)(int));
     void ensureThumbnail(int n);
+    // Select All, None and Invert: on the disk browser when its page shows,
+    // else on the camera pictures when the thumbnail page shows.
+    void selectionCommand(void (tcamerapanelhost::*disk)(), u8 (*mark)(u8));
     void fetchDcimMovie(int n);
     void engineProgress(tqvProtocolEngine*, int position, int count, const QString& text);
 
