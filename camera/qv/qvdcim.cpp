@@ -16,6 +16,9 @@ constexpr uint8_t kTopFolder = 0xFF;
 // How many levels the walk to the top may climb before the camera counts as
 // lost: a camera that never reports the top cannot hang the program.
 constexpr int kMaxFolderLevels = 16;
+// Longer names are not file names of a camera card but line noise; each would
+// go back to the camera byte by byte.
+constexpr int kMaxNameLength = 255;
 
 bool endsWithUpper(const QString& name, QLatin1String suffix)
 {
@@ -82,7 +85,8 @@ void tqvProtocolEngine::ListDcimFolders(QStringList& list)
     if (!toTopFolder() || !enterFolder("DCIM"))
         return;
     for (const QString& name : receiveNames("ZH"))
-        if (!name.isEmpty() && name.front() >= QLatin1Char('0') && name.front() <= QLatin1Char('9'))
+        if (!name.isEmpty() && name.size() <= kMaxNameLength && name.front() >= QLatin1Char('0')
+            && name.front() <= QLatin1Char('9'))
             list.append(name);
 }
 
@@ -90,7 +94,8 @@ void tqvProtocolEngine::ListDcimFiles(QStringList& list)
 {
     list.clear();
     for (const QString& name : receiveNames("ZE"))
-        if (endsWithUpper(name, QLatin1String(".JPG")) || endsWithUpper(name, QLatin1String(".AVI")))
+        if (name.size() <= kMaxNameLength
+            && (endsWithUpper(name, QLatin1String(".JPG")) || endsWithUpper(name, QLatin1String(".AVI"))))
             list.append(name);
 }
 

@@ -208,13 +208,17 @@ TEST_F(QvDcimTest, NameListsAreSplitAtEveryZeroByte)
 TEST_F(QvDcimTest, CorruptNameListsGiveWhatTheyHoldOrFailTheLink)
 {
     enterPictures();
-    change([](CameraState& s) { s.nameListAnswer = raw("X.JPG\0\0\x01\xFF.avi\0Y.TXT\0Z.JPG"); });
+    const QByteArray overLong = QByteArray(252, '9') + ".JPG";
+    change([&](CameraState& s) {
+        s.nameListAnswer = raw("X.JPG\0\0\x01\xFF.avi\0Y.TXT\0") + overLong + '\0' + overLong.mid(1) + raw("\0Z.JPG");
+    });
     QStringList files;
     engine->ListDcimFiles(files);
-    EXPECT_EQ(files, (QStringList{"X.JPG", QString::fromLatin1("\x01\xFF.avi")}));
+    // Names longer than 255 characters are left out.
+    EXPECT_EQ(files, (QStringList{"X.JPG", QString::fromLatin1("\x01\xFF.avi"), overLong.mid(1)}));
     QStringList folders;
     engine->ListDcimFolders(folders);
-    EXPECT_TRUE(folders.isEmpty()); // none starts with a digit
+    EXPECT_EQ(folders, QStringList{overLong.mid(1)});
 
     // A list whose blocks never arrive intact.
     change([](CameraState& s) { s.nameListAnswer = raw("A.JPG\0"); });

@@ -3,9 +3,11 @@
 
 #include "tests/qvcommands/fixture.h"
 
+#include "tests/camera-link/link_fixture.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
+#include <QProcess>
 
 #include <chrono>
 #include <thread>
@@ -95,4 +97,29 @@ TEST_F(QvDriveTest, ClassicCameraHasNoDrive)
     EXPECT_FALSE(QDir(drive + QStringLiteral("/DCIM")).exists());
     EXPECT_EQ(state().pictures.size(), 3u);
     EXPECT_EQ(state().rawLetters.size(), 6u);
+}
+
+TEST(QvSimProgram, TakesTheCameraSettingsFromItsCommandLine)
+{
+    QProcess program;
+    const QString drive = freshDir(QStringLiteral("programdrive"));
+    program.start(QStringLiteral(QVSIM_PROGRAM),
+                  {"--model", "classic", "--play", "--battery", "4.0", "--delay", "DR=100", "--drive", drive});
+    ASSERT_TRUE(program.waitForReadyRead(10000));
+    const QString device = QString::fromLocal8Bit(program.readLine()).trimmed();
+    mapPort(QStringLiteral("COM5:"), device);
+    {
+        TestClock clock(QDateTime(QDate(2026, 3, 1), QTime(12, 0)), 4);
+        tqvProtocolEngine engine(QStringLiteral("COM5:"), false);
+        EXPECT_THROW(engine.CheckBattery(), tqvlowvoltage);
+        EXPECT_EQ(errorText([&] { engine.TakePicture(); }), "Camera must be in REC mode");
+    }
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(5000));
+    EXPECT_EQ(program.exitCode(), 0);
+
+    QProcess wrong;
+    wrong.start(QStringLiteral(QVSIM_PROGRAM), {"--delay", "DR"});
+    ASSERT_TRUE(wrong.waitForFinished(5000));
+    EXPECT_EQ(wrong.exitCode(), 2);
 }
