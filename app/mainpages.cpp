@@ -135,9 +135,17 @@ void TForm1::buildSidePages()
     QFont small = pagecontrol1->font();
     small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.5));
     pagecontrol1->setFont(small);
-    // Its four shown tabs share the panel's width rather than scrolling.
-    pagecontrol1->setUsesScrollButtons(false);
-    pagecontrol1->setElideMode(Qt::ElideRight);
+    // The measuring label takes its caption's width at the panel's font, so
+    // the wide panel grows with the font as designed.
+    Label49->setFont(small);
+    Label49->adjustSize();
+    Label49->resize(std::max(Label49->width(), 78), Label49->height());
+    // Compact tabs, so the four shown ones fit the panel's width.
+    pagecontrol1->tabBar()->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 3px 1px; border: 1px solid palette(mid); border-bottom: none;"
+        " border-top-left-radius: 3px; border-top-right-radius: 3px; background: palette(button);"
+        " margin-top: 2px; }"
+        "QTabBar::tab:selected { background: palette(window); margin-top: 0px; }"));
     buildSetupPage(SidePage(3));
     buildFilesPage(SidePage(4));
     buildSavingPage(SidePage(5));

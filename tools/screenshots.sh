@@ -45,7 +45,12 @@ program="$1"; out="$2"; pics="$3"
 cd "$pics"
 "$program" -NOAUTO &
 pid=$!
-win="$(xdotool search --sync --onlyvisible --name '^KX-Lumvane$' | head -1)"
+win=""
+for _ in $(seq 1 120); do
+  win="$(xdotool search --onlyvisible --name '^KX-Lumvane$' 2>/dev/null | tail -1)" && [ -n "$win" ] && break
+  sleep 0.5
+done
+[ -n "$win" ] || { echo "KX-Lumvane did not start"; kill "$pid"; exit 1; }
 xdotool windowfocus --sync "$win" || true
 sleep 3
 shot() { sleep 0.8; import -window "$win" "$out/$1.png"; echo "  $1.png"; }
@@ -53,15 +58,16 @@ key() { xdotool key --window "$win" --clearmodifiers "$@"; sleep 0.5; }
 click() { # x y within the window
   eval "$(xdotool getwindowgeometry --shell "$win")"
   xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"; sleep 0.5; }
-menu() { # alt letter, item letter
-  key "alt+$1"; key "$2"; }
+menu() { # alt letter, item letter (pressed again for a later item with the
+         # same letter), Return where letters repeat
+  key "alt+$1"; shift; for k in "$@"; do key "$k"; done; }
 
 shot 01-browse
 menu v d; shot 02-files-page
 menu v t; shot 03-camera-page
-menu v s; shot 04-setup-page
+menu v s Return; shot 04-setup-page
 menu v p; shot 05-image-page
-menu v s; menu t s; shot 06-saving-page
+menu v s s Return; shot 06-saving-page
 menu v l; shot 07-lumvane-page
 menu v r; shot 08-rotate-page
 menu v e; shot 09-touch-page
@@ -83,7 +89,7 @@ key ctrl+s; sleep 1.5
 import -window root "$out/16-save-dialog.png"; echo "  16-save-dialog.png"
 xdotool type --delay 40 "$pics/Turned"; key Return; sleep 1
 menu v d; click 45 115; shot 17-browse-after-save
-menu h a; sleep 1
+click 377 8; key a; sleep 1
 import -window root "$out/18-about.png"; echo "  18-about.png"
 key Return
 kill "$pid" 2>/dev/null || true
