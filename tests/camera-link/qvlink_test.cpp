@@ -488,9 +488,11 @@ TEST_F(QvLinkTest, RawLettersGoOutAtTheLinkSpeedAsTheyAre)
     goFast();
     sim->clearTranscript();
     sim->setCameraBaud(9600);
+    const long total = sim->hostBytesTaken() + 1;
     engine->SendRawString("M");
     EXPECT_EQ(engine->SpeedIndex, 12);
     EXPECT_EQ(sim->hostLine().baud, 9600);
+    ASSERT_TRUE(sim->settleAfter(total)); // nothing answers the letter
     EXPECT_EQ(hostBytes(), QByteArray("M"));
     EXPECT_FALSE(sim->transcript().front().garbled);
 }
