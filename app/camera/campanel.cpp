@@ -5,6 +5,7 @@
 #include "app/camera/thumbcell.h"
 #include "app/plumvane.h"
 #include "camera/qv/qvengine.h"
+#include "camera/thumbmanager.h"
 #include "library/pixel/filters.h"
 #include "library/pixel/jpegimage.h"
 #include "library/ui/drawgrid1.h"
@@ -51,6 +52,8 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QString& capti
     QObject::connect(b, &QToolButton::clicked, b, guardedHandler(std::move(handler)));
     return b;
 }
+
+QString noDataText(int n) { return QStringLiteral("The camera sent no data for picture %1; nothing was saved").arg(n); }
 
 // Restores the cursor when a fetch ends, also by an exception.
 class HourGlass {
@@ -224,12 +227,12 @@ void tcamerapanel::buildControls()
     QObject::connect(ComboBox4, &QComboBox::activated, this, guardedHandler([this] { ComboBox4Change(); }));
 }
 
-void tcamerapanel::Attach(tqvProtocolEngine* engine, tcamerapicturelist* list)
+void tcamerapanel::Attach(tqvProtocolEngine* engine, tthumbmanager* list)
 {
     engine_ = engine;
     list_ = list;
     if (list_)
-        list_->OnThumbnail = [this](int n, bool& stop) { CameraThumbFetched(n, stop); };
+        list_->OnThumbnail = [this](tthumbmanager*, int n, bool& stop) { CameraThumbFetched(n, stop); };
     if (engine_)
         engine_->OnLowVoltage = [this](tqvProtocolEngine* e) { LowVoltageEvent(e); };
 }
@@ -608,7 +611,7 @@ void tcamerapanel::fetchDcimMovie(int n)
     engine_->DownloadPicture(n, MovieStream, kind);
     host_.SetPictureKind(PictureKindAvi);
     if (MovieStream.isEmpty())
-        throw Error(QStringLiteral("The camera sent no data for picture %1; nothing was saved").arg(n));
+        throw Error(noDataText(n));
     if (config_.dailyFolder)
         host_.MakeDailyFolder();
     const QString name = host_.MakeFileName(n, 0, QStringLiteral("AVI"));
@@ -627,6 +630,9 @@ void tcamerapanel::FetchCameraPicture(int n)
         SetEnginePictureOptions();
 
         if (engine_->IsDcimCamera()) {
+            // A number past the folder's file list would bring no data.
+            if (n > engine_->GetPictureCount())
+                throw Error(noDataText(n));
             QImage preview(320, 240, QImage::Format_BGR888);
             preview.fill(Qt::black);
             bool fine = false, movie = false;
@@ -642,7 +648,7 @@ void tcamerapanel::FetchCameraPicture(int n)
         JpegImage& picture = host_.NewJpegImage();
         list_->LoadPicture(n, picture, [this](tqvProtocolEngine* e, int p, int c, const QString& t) { engineProgress(e, p, c, t); });
         if (picture.isEmpty())
-            throw Error(QStringLiteral("The camera sent no data for picture %1; nothing was saved").arg(n));
+            throw Error(noDataText(n));
         const qint32 size = static_cast<qint32>(picture.data().size());
 
         if (const int orientation = ftpConfig_.cameraOrientation; orientation != 0) {

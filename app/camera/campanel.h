@@ -8,10 +8,9 @@
 // The panel makes its controls; the main window places the four groups on
 // its pages (ThumbnailPage, ControlPage, SetupGroup, SizeGroup), connects its
 // menu items to the handlers below and serves the panel through
-// tcamerapanelhost. The camera engine and the picture list are the main
-// window's; the panel only uses them.
+// tcamerapanelhost. The camera engine and the picture list (tthumbmanager)
+// are the main window's; the panel only uses them.
 
-#include "app/camera/picturelist.h"
 #include "app/records/kx_records.h"
 
 #include <QByteArray>
@@ -39,6 +38,7 @@ class Tconfirmdelete;
 class Tconnectionwiz;
 class Tshowpicnum;
 class tqvProtocolEngine;
+class tthumbmanager;
 
 // Side-panel page numbers the panel shows.
 inline constexpr int CameraThumbnailPage = 1;
@@ -138,7 +138,7 @@ public:
     // The engine and the list, once the main window made them. The panel
     // becomes the list's thumbnail callback and the engine's low-voltage
     // handler.
-    void Attach(tqvProtocolEngine* engine, tcamerapicturelist* list);
+    void Attach(tqvProtocolEngine* engine, tthumbmanager* list);
 
     // ---- menu items, buttons and grid events ----
     void ShowThumbnails1Click();
@@ -266,7 +266,7 @@ private:
     kx::textradata& extra_;
     kx::tcontactdata& contact_;
     tqvProtocolEngine* engine_ = nullptr;
-    tcamerapicturelist* list_ = nullptr;
+    tthumbmanager* list_ = nullptr;
     std::unique_ptr<Tshowpicnum> showPicNum_;
     std::unique_ptr<TLowvolts> lowVolts_;
     std::unique_ptr<Tconfirmdelete> confirmDelete_;
