@@ -2,6 +2,8 @@
 
 #include "app/longpath.h"
 #include "app/pabout.h"
+#include "library/ui/diskthumbmanager.h"
+#include "library/ui/drawgrid1.h"
 #include "platform/clock.h"
 #include "platform/edition.h"
 #include "platform/error.h"
@@ -9,7 +11,13 @@
 #include "platform/prompt.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTreeView>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -141,6 +149,117 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
 TForm1::~TForm1() = default;
 
+void TForm1::buildBrowsePage()
+{
+    auto* layout = new QVBoxLayout(TabSheet12);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(4);
+    BitBtn19 = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Refresh"));
+    BitBtn19->setObjectName(QStringLiteral("BitBtn19"));
+    BitBtn7 = new QPushButton(QStringLiteral("Today"));
+    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
+    connect(BitBtn19, &QPushButton::clicked, this, guardedHandler([this] {
+        if (DiskManager)
+            DiskManager->Refresh();
+    }));
+    connect(BitBtn7, &QPushButton::clicked, this, guardedHandler([this] {
+        MakeDailyFolder();
+        const QString folder = MakeFileName(0, 9, QString());
+        DiskManager->SetDirectory(folder);
+        DiskFolderChanged();
+    }));
+    bar->addWidget(BitBtn19);
+    bar->addWidget(BitBtn7);
+    Label27 = new QLabel;
+    Label27->setObjectName(QStringLiteral("Label27"));
+    Label27->setMinimumWidth(40);
+    Label27->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->addWidget(Label27, 1);
+    auto box = [&](QCheckBox*& field, const char* name, const char* caption) {
+        field = new QCheckBox(QString::fromLatin1(caption));
+        field->setObjectName(QString::fromLatin1(name));
+        bar->addWidget(field);
+    };
+    box(CheckBoxFolders, "CheckBox22", "Folders");
+    box(CheckBoxJpg, "CheckBox23", "JPG");
+    box(CheckBoxCam, "CheckBox24", "CAM");
+    box(CheckBoxAutoload, "CheckBox25", "Autoload");
+    for (QCheckBox* c : {CheckBoxFolders, CheckBoxJpg, CheckBoxCam})
+        connect(c, &QCheckBox::clicked, this, guardedHandler([this] { CheckBox22Click(); }));
+    connect(CheckBoxAutoload, &QCheckBox::clicked, this, [this](bool on) {
+        guarded([&] {
+            if (DiskManager)
+                DiskManager->SetAutoLoad(on);
+        });
+    });
+    layout->addLayout(bar);
+    DrawGrid12 = new TDrawGrid1;
+    DrawGrid12->setObjectName(QStringLiteral("DrawGrid12"));
+    layout->addWidget(DrawGrid12, 1);
+}
+
+void TForm1::CheckBox22Click()
+{
+    int filter = 16;
+    if (CheckBoxCam->isChecked())
+        filter += 1;
+    if (CheckBoxJpg->isChecked())
+        filter += 2;
+    if (CheckBoxFolders->isChecked())
+        filter += 4;
+    if (DiskManager)
+        DiskManager->SetFilter(filter);
+}
+
+// ---------------------------------------------------------------------------
+// The browser's callbacks
+
+void TForm1::DiskFolderChanged()
+{
+    // The tree follows the browser without running its own change handler.
+    QString folder = DiskManager->Folder();
+    if (directoryoutline1 && folderModel_) {
+        const QSignalBlocker block(directoryoutline1->selectionModel());
+        const QModelIndex index = folderModel_->index(QDir::cleanPath(folder));
+        if (index.isValid()) {
+            directoryoutline1->setCurrentIndex(index);
+            directoryoutline1->scrollTo(index);
+        }
+    }
+    BrowserFolder = folder;
+    Label27->setText(QStringLiteral("  ") + folder);
+}
+
+void TForm1::directoryoutline1Change()
+{
+    const QModelIndex index = directoryoutline1->currentIndex();
+    if (!index.isValid())
+        return;
+    QString folder = folderModel_->filePath(index);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    BrowserFolder = folder;
+    DiskManager->SetDirectory(folder);
+    Label27->setText(QStringLiteral("  ") + folder);
+}
+
+void TForm1::DiskItemOpen()
+{
+    OpenPictureFile(DiskManager->CurrentFile(), true);
+    PageControl2->setFocus();
+}
+
+void TForm1::DiskBusyBegin() { SetBusy(12); }
+void TForm1::DiskBusyEnd() { SetBusy(13); }
+
+void TForm1::DiskThumbProgress(int index)
+{
+    const int count = DiskManager->Collection().Count();
+    ShowProgress(nullptr, count > 0 ? index * 100 / count : 0, index, QStringLiteral("Making thumb"));
+}
+
 QWidget* TForm1::addSidePage(const char* name, const QString& caption, bool tabShown)
 {
     auto* page = new QWidget;
@@ -152,29 +271,17 @@ QWidget* TForm1::addSidePage(const char* name, const QString& caption, bool tabS
 
 void TForm1::buildFrame()
 {
-    // Menus (their other items arrive with their features).
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("File1"));
-    Exit1 = file->addAction(QStringLiteral("E&xit"));
-    Exit1->setObjectName(QStringLiteral("Exit1"));
-    connect(Exit1, &QAction::triggered, this, guardedHandler([this] { Exit1Click(); }));
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("Help1"));
-    Contents1 = help->addAction(QStringLiteral("&Contents"));
-    Contents1->setObjectName(QStringLiteral("Contents1"));
-    connect(Contents1, &QAction::triggered, this, guardedHandler([this] { Contents1Click(); }));
-    About1 = help->addAction(QStringLiteral("&About..."));
-    About1->setObjectName(QStringLiteral("About1"));
-    connect(About1, &QAction::triggered, this, guardedHandler([this] { About1Click(); }));
-
-    // Tool bar: the Stop button (the other buttons arrive with their features).
     auto* toolBar = addToolBar(QStringLiteral("Tools"));
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
     toolBar->setMovable(false);
-    BitBtn_15 = new QPushButton(QStringLiteral("Stop"));
+    toolBar->setFloatable(false);
+    toolBar->toggleViewAction()->setEnabled(false);
+    toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    BitBtn_15 = new QPushButton(style()->standardIcon(QStyle::SP_BrowserStop), QStringLiteral("Stop"));
     BitBtn_15->setObjectName(QStringLiteral("BitBtn_15"));
     BitBtn_15->setToolTip(QStringLiteral("Stop"));
     BitBtn_15->setEnabled(false);
+    BitBtn_15->setFlat(true);
     toolBar->addWidget(BitBtn_15);
     connect(BitBtn_15, &QPushButton::clicked, this, guardedHandler([this] { ToolButton4Click(); }));
 
@@ -224,6 +331,9 @@ void TForm1::buildFrame()
     Label49->hide();
     pagecontrol1->setCurrentWidget(sidePages_[1]);
     body->addWidget(pagecontrol1);
+    buildPicturePage();
+    buildBrowsePage();
+    buildSidePages();
 
     // Status bar: progress, status text, picture description, picture size.
     Panel1 = new QWidget;
@@ -257,6 +367,7 @@ void TForm1::buildFrame()
     status->addWidget(Label19);
     outer->addWidget(Panel1);
     setCentralWidget(central);
+    buildMenus();
 
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
@@ -304,9 +415,19 @@ void TForm1::InitMainWindow(const QStringList& arguments)
     startupBlock(kRegistryText, [&] { readRecords(arguments); });
 
     startupBlock(kManagerText, [&] {
-        // The contact-sheet composer, CurrentJpeg with the JPEG options, the
-        // work bitmap and the disk browser DiskManager on DrawGrid12 with its
-        // six callbacks and the "CAM", "JPG", "Folders" filter are made here.
+        // The contact-sheet composer and the work bitmap are made here.
+        NewJpegImage();
+        DiskManager = std::make_unique<tdiskthumbmanager>(DrawGrid12);
+        DiskManager->OnFolderChange = [this](tdiskthumbmanager*) { DiskFolderChanged(); };
+        DiskManager->OnOpen = [this](tdiskthumbmanager*) { DiskItemOpen(); };
+        DiskManager->OnDelete = [](tdiskthumbmanager*) { NotAvailableYet(); };
+        DiskManager->OnLoadStart = [this](tdiskthumbmanager*) { DiskBusyBegin(); };
+        DiskManager->OnLoadDone = [this](tdiskthumbmanager*) { DiskBusyEnd(); };
+        DiskManager->OnThumbLoaded = [this](tdiskthumbmanager*, int index) { DiskThumbProgress(index); };
+        CheckBoxCam->setChecked(DiskManData.filterCam != 0);
+        CheckBoxJpg->setChecked(DiskManData.filterJpg != 0);
+        CheckBoxFolders->setChecked(DiskManData.filterFolders != 0);
+        CheckBox22Click();
     });
 
     DebugCheckpoint(QStringLiteral("init10"));
@@ -348,10 +469,12 @@ void TForm1::InitMainWindow(const QStringList& arguments)
     });
 
     startupBlock(kInit2Text, [&] {
-        // PrintQueue takes its layout and font here, SetPictureKind(0), the
-        // colour-correction accessor, Image1's bitmap and the Retoucher's
-        // preview and progress callback (ShowProgress).
+        // PrintQueue takes its layout and font here, the colour-correction
+        // accessor and the Retoucher's preview and progress callback
+        // (ShowProgress).
+        SetPictureKind(0);
         RetouchRegion = -1;
+        Image1->resize(132, 84);
         switch (FtpConfigData.windowState) {
         case 0: setWindowState(Qt::WindowNoState); break;
         case 1: setWindowState(Qt::WindowMinimized); break;
@@ -363,9 +486,17 @@ void TForm1::InitMainWindow(const QStringList& arguments)
 
     initFolder();
 
-    // The folder tree directoryoutline1 is set to BrowserFolder here; a
-    // failure shows "There was a problem setting the directory " + folder.
     DebugCheckpoint(QStringLiteral("init17"));
+    try {
+        const QSignalBlocker block(directoryoutline1->selectionModel());
+        const QModelIndex index = folderModel_->index(QDir::cleanPath(BrowserFolder));
+        if (!index.isValid())
+            throw Error(QStringLiteral("no such folder"));
+        directoryoutline1->setCurrentIndex(index);
+        directoryoutline1->setEnabled(true);
+    } catch (...) {
+        errorBox(QStringLiteral("There was a problem setting the directory ") + BrowserFolder);
+    }
 
     startupBlock(kInit3Text, [&] {
         DebugCheckpoint(QStringLiteral("init18"));
@@ -373,7 +504,7 @@ void TForm1::InitMainWindow(const QStringList& arguments)
         // sheet-full callback; no FTP client and no dial-up link yet.
     });
 
-    // The picture-size list ComboBox4 selects ConfigData.pictureSize here.
+    ComboBox4->setCurrentIndex(ConfigData.pictureSize < ComboBox4->count() ? ConfigData.pictureSize : 0);
     DebugCheckpoint(QStringLiteral("Init Complete"));
 }
 
@@ -390,7 +521,9 @@ void TForm1::initFolder()
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
         BrowserFolder = folder;
-        // DiskManager is set to the folder and Label27 shows it here.
+        if (!folder.isEmpty())
+            DiskManager->SetDirectory(folder);
+        Label27->setText(QStringLiteral("  ") + BrowserFolder);
     } catch (...) {
         BrowserFolder.clear();
     }
@@ -411,9 +544,9 @@ void TForm1::FormShow()
     DebugCheckpoint(QStringLiteral("Part 4 OK"));
     DebugCheckpoint(QStringLiteral("Part 5 OK"));
     try {
-        DisplayDepth = 16;
+        SetDisplayDepth(16);
         if (const QScreen* screen = QGuiApplication::primaryScreen())
-            DisplayDepth = screen->depth();
+            SetDisplayDepth(screen->depth());
         if (DisplayDepth <= 8)
             informationBox(QStringLiteral(
                 "The System is running with 256 or fewer colors. KX-Lumvane will perform all image manipulation "
@@ -427,12 +560,14 @@ void TForm1::FormShow()
         pagecontrol1->setTabVisible(pagecontrol1->indexOf(sidePages_[8]), true);
         ShowFileStatus(QString(), 0);
         DebugCheckpoint(QStringLiteral("Part 6/2 OK"));
-        // SettingsToControls fills the setup pages here.
+        SettingsToControls();
         DebugCheckpoint(QStringLiteral("Part 6/3 OK"));
         if (QWidget* page = SidePage(ConfigData.startPage))
             pagecontrol1->setCurrentWidget(page);
         pagecontrol1Change();
-        // DiskManager becomes active here.
+        SetSidePanelWidth(pagecontrol1->currentWidget() != SidePage(1) || CameraGridRows > CameraGridVisibleRows);
+        if (DiskManager)
+            DiskManager->Active = true;
         DebugCheckpoint(QStringLiteral("Part 6/4 OK -- ") + BrowserFolder);
         DebugCheckpoint(QStringLiteral("Part 6/5 OK"));
     } catch (...) {
@@ -447,8 +582,9 @@ void TForm1::FormShow()
 void TForm1::Timer3Timer()
 {
     Timer3->stop();
-    // DiskManager's automatic thumbnail loading follows DiskManData.autoload
-    // and the "Autoload" box is set on here.
+    if (DiskManager)
+        DiskManager->SetAutoLoad(DiskManData.autoload != 0);
+    CheckBoxAutoload->setChecked(true);
     int zoom = static_cast<int>(DiskManData.zoom) - 2;
     if (zoom < -2 || zoom > 7 || zoom == 0)
         zoom = 4;
@@ -525,18 +661,15 @@ void TForm1::removeEmptyDailyFolder()
 void TForm1::FormClose()
 {
     StopRequested = true;
-    // DiskManager stops loading thumbnails here; an existing dial-up link is
-    // released (failures swallowed).
+    if (DiskManager)
+        DiskManager->StopLoading();
+    // An existing dial-up link is released here (failures swallowed).
 
     // The timed-capture panel goes into LumvaneManager and its settings come
     // back into ConfigData.lumvane here; a stored record never runs.
     ConfigData.lumvane.running = 0;
 
-    // ControlsToSettings: the setup pages into the records. Two bytes are set
-    // at every close whatever the pages hold.
-    ConfigData.resizeWithoutSmoothing = 1;
-    DiskManData.autoload = 1;
-    DiskManData.pictureAreaPage = PageControl2->currentWidget() == TabSheet12 ? 2 : 1;
+    ControlsToSettings();
 
     const Qt::WindowStates state = windowState();
     FtpConfigData.windowState = state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0;
@@ -708,12 +841,17 @@ QString TForm1::MakeFileName(qint32 number, int kind, const QString& extension)
            QLatin1Char('.') + extension;
 }
 
-void TForm1::SetZoom(int mode)
+void TForm1::MakeDailyFolder()
 {
-    if (mode == 0 || mode < -2 || mode > 7)
+    if (ConfigData.outputFolder.isEmpty() || !ConfigData.dailyFolder)
         return;
-    ZoomMode = mode;
-    // The picture is shown again at the new zoom and Label32 shows its caption here.
+    const QString folder = MakeFileName(0, 9, QString());
+    if (QFileInfo(folder).isDir())
+        return;
+    if (!QDir().mkdir(folder)) {
+        ConfigData.outputFolder.clear();
+        errorBox(QStringLiteral("Error creating daily directory : ") + folder);
+    }
 }
 
 QWidget* TForm1::SidePage(int number) const
@@ -732,12 +870,5 @@ int TForm1::SidePageNumber(QWidget* page) const
 
 void TForm1::SetSidePanelWidth(bool wide) { pagecontrol1->setFixedWidth(wide ? 2 * Label49->width() : 140); }
 
-void TForm1::pagecontrol1Change()
-{
-    // The current page's enter handler runs; every page but the camera page
-    // is wide. The camera page is wide only when its grid needs a scroll bar
-    // (the grid arrives with the camera panel).
-    SetSidePanelWidth(pagecontrol1->currentWidget() != sidePages_[1]);
-}
 
 } // namespace lumvane

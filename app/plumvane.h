@@ -5,23 +5,41 @@
 
 #include "app/records/kx_records.h"
 #include "app/regconfig.h"
+#include "library/camerapic/conversion.h"
+#include "library/pixel/jpegimage.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QFileSystemModel;
+class QFrame;
 class QLabel;
+class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSlider;
 class QTabWidget;
 class QTimer;
+class QToolButton;
+class QTreeView;
 class QWidget;
 
 namespace lumvane {
 
 class TAboutBox;
+class TDrawGrid1;
+class TMenuButton;
+class TRoundLed;
+class tdiskthumbmanager;
 
 // What the first command-line argument asks for at start-up.
 struct StartSwitches {
@@ -61,10 +79,84 @@ public:
     void WaitPumping(qint64 ms);
     void ToolButton4Click();
 
-    // ---- names and the picture view (as far as start-up and close need them) ----
+    // ---- names ----
     QString DateText(const QDate& date) const;
     QString MakeFileName(qint32 number, int kind, const QString& extension);
+    void MakeDailyFolder();
+
+    // ---- picture view (pictureview.cpp) ----
+    void ShowPicture(const JpegImage& graphic, int kind, bool keepRetouch, bool forceLayout);
+    void OpenPictureFile(const QString& fileName, bool showProgress);
+    void RotatePicture(int rotation);
     void SetZoom(int mode);
+    void SetPictureKind(int kind);
+    int PictureKind() const { return pictureKind_; }
+    void NewJpegImage();
+    void SetJpegOptions(JpegImage& image) const;
+    void Open1Click();
+    void BitBtn5Click();
+    void SpeedButton33Click(); // Zoom In
+    void SpeedButton34Click(); // Zoom Out
+    void SpeedButton35Click(); // Actual Size
+    void SpeedButton36Click(); // Always fit to screen (stretch if smaller)
+    void SpeedButton6Click();  // Fit to screen if too large
+    void SpeedButton4Click();  // Rotate Counter-clockwise
+    void SpeedButton5Click();  // Rotate Clockwise
+    void ToolButton6Click();   // next picture
+    void ToolButton5Click();   // previous picture
+    void StepPicture(int step);
+    // Returns true when the key was consumed.
+    bool PageControl2keydown(int key);
+    void PageControl2keyup(int key);
+    void CopyPicturetoClipboard1Click();
+    void CopyPictureFilenametoClipboard1Click();
+    void Image1DblClick();
+    void PageControl2Change();
+
+    // ---- picture saving (picturesaving.cpp) ----
+    void SaveThumbnailJpeg(qint32 n);
+    void SavePictureJpeg(qint32 n);
+    void Other1Click();
+    void SpeedButton24Click();
+    // The overwrite question for a generated name: true when the file may be
+    // written (it does not exist, confirming is off, or the user agreed).
+    bool OverwriteAllowed(const QString& fileName);
+
+    // ---- menus and tool bar (mainmenus.cpp) ----
+    // Entries of features still to come say so through this one message.
+    static void NotAvailableYet();
+    void PopupButtonMenu(TMenuButton* button);
+    void PopupMenu8Popup();
+
+    // ---- side pages and settings (mainpages.cpp) ----
+    void SettingsToControls();
+    void ControlsToSettings();
+    void SetDisplayDepth(int depth);
+    void FormResize();
+    void resizetimerTimer();
+    void pagecontrol1Changing();
+    void TabSheet1Enter();
+    void TabSheet1Exit();
+    void TabSheet3Enter();
+    void TabSheet5Enter();
+    void TabSheet3Exit();
+    // Makes a side page current and widens the panel (no enter handler).
+    void ShowSidePageWide(QWidget* page);
+    // Makes a side page current and runs pagecontrol1Change.
+    void ShowSidePageEnter(QWidget* page);
+    void PicturesonDisk1Click();
+    // The number of rows the camera grid needs and can show (the camera panel
+    // sets them; the grid arrives with it).
+    int CameraGridRows = 0;
+    int CameraGridVisibleRows = 0;
+
+    // ---- disk browser callbacks (plumvane.cpp) ----
+    void DiskFolderChanged();
+    void DiskItemOpen();
+    void DiskBusyBegin();
+    void DiskBusyEnd();
+    void DiskThumbProgress(int index);
+    void directoryoutline1Change();
 
     // ---- side panel ----
     // The page of a stored page number (nullptr for 0, 12 and unknown numbers)
@@ -102,6 +194,34 @@ public:
     // Set by timed capture when it switched the camera to its drive mode.
     bool CameraSwitchedToDrive = false;
 
+    JpegImage CurrentJpeg;
+    QString ShownFileName;          // the disk file the picture came from (kinds 2, 3, 7)
+    QByteArray CurrentMovie;        // the movie's bytes while a movie is on display (kind 7)
+    int RotationCount = 0;          // quarter turns clockwise since loading
+    qint32 ContactSheetCounter = 0;
+    int JpegPixelFormat = 24;       // bits per pixel of JPEG pictures and bitmaps
+    int BitmapPixelFormat = 24;
+    tcamerapictureoptions CameraOptions; // the camera engine's picture options
+    std::unique_ptr<tdiskthumbmanager> DiskManager;
+    // Hooks of the camera panel: camera thumbnail n, and camera picture n
+    // written as a CAM file under a name.
+    std::function<QImage(qint32 n)> CameraThumbnail;
+    std::function<void(qint32 n, const QString& fileName)> WriteCameraCam;
+    // Fetches camera picture n again and shows it (kind 1).
+    std::function<void(qint32 n)> FetchCameraPicture;
+    // Steps to the next (+1) or previous (-1) camera picture.
+    std::function<void(int step)> StepCameraPicture;
+    // The scheduler's next picture number (timed capture).
+    std::function<qint32()> NextTimedPictureNumber;
+    // The Confirm dialog's question: returns true for OK; noMoreQuestions goes
+    // in as the current answer of "Overwrite without asking" and comes out as
+    // the user left it.
+    std::function<bool(const QString& first, const QString& second, bool& noMoreQuestions)> ConfirmQuestion;
+    // The Save As dialog: returns the chosen name (empty when cancelled) and
+    // the chosen filter index in *filter.
+    std::function<QString(const QString& title, const QString& defaultName, int* filter)> SaveAsDialog;
+    std::function<QString()> OpenDialog;
+
     // ---- widgets by their component names ----
     QWidget* Panel1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
@@ -115,16 +235,112 @@ public:
     QWidget* TabSheet12 = nullptr; // "Browse"
     QLabel* Label49 = nullptr;
     QTimer* Timer3 = nullptr;
+    QTimer* resizetimer = nullptr;
     QAction* Exit1 = nullptr;
     QAction* Contents1 = nullptr;
     QAction* About1 = nullptr;
+    QMenu* PopupMenu8 = nullptr;
+
+    // picture page
+    QScrollArea* ScrollBox1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QFrame* Bevel8 = nullptr;
+    QFrame* Bevel9 = nullptr;
+    QLabel* Label32 = nullptr;
+    QLabel* Label43 = nullptr;
+    QToolButton* SpeedButton33 = nullptr;
+    QToolButton* SpeedButton34 = nullptr;
+    QToolButton* SpeedButton35 = nullptr;
+    QToolButton* SpeedButton36 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    // browse page
+    TDrawGrid1* DrawGrid12 = nullptr;
+    QLabel* Label27 = nullptr;
+    QTreeView* directoryoutline1 = nullptr;
+    QPushButton* BitBtn19 = nullptr; // Refresh
+    QPushButton* BitBtn7 = nullptr;  // Today
+    QCheckBox* CheckBoxFolders = nullptr;
+    QCheckBox* CheckBoxJpg = nullptr;
+    QCheckBox* CheckBoxCam = nullptr;
+    QCheckBox* CheckBoxAutoload = nullptr;
+    void CheckBox22Click();
+    QFileSystemModel* folderModel_ = nullptr;
+
+    // setup page
+    QComboBox* ComboBox2 = nullptr; // port
+    QComboBox* ComboBox1 = nullptr; // baud rate
+    QRadioButton* RadioButton7 = nullptr; // Cable
+    QRadioButton* RadioButton8 = nullptr; // IrDA
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button13 = nullptr;
+    QCheckBox* CheckBoxDeleteFile = nullptr;
+    QCheckBox* CheckBoxOverwrite = nullptr;
+    QCheckBox* CheckBoxDeleteCamera = nullptr;
+    QSlider* TrackBar7 = nullptr;
+    QCheckBox* CheckBoxSlideFtp = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    // image page
+    QComboBox* ComboBox4 = nullptr; // size
+    QSlider* TrackBar2 = nullptr;   // JPEG quality
+    QLabel* Label14 = nullptr;
+    QCheckBox* CheckBoxProgressive = nullptr;
+    QCheckBox* CheckBoxRangeExpand = nullptr;
+    QSlider* TrackBar1 = nullptr;   // colour-range level
+    QLabel* Label3 = nullptr;
+    QPushButton* BitBtn5 = nullptr; // Redisplay
+    QSlider* TrackBarCorrection = nullptr;
+    QLabel* LabelCorrection = nullptr;
+    QRadioButton* RadioButtonCorrAuto = nullptr;
+    QRadioButton* RadioButtonCorrManual = nullptr;
+    QRadioButton* RadioButtonCorrOff = nullptr;
+    // saving page
+    QComboBox* DriveComboBox2 = nullptr;
+    QTreeView* DirectoryListBox2 = nullptr;
+    QLabel* LabelOutputFolder = nullptr;
+    QCheckBox* CheckBoxSaveJpeg = nullptr;
+    QCheckBox* CheckBoxSaveCam = nullptr;
+    QCheckBox* CheckBoxSaveThumbs = nullptr;
+    QCheckBox* CheckBoxSaveSheets = nullptr;
+    QCheckBox* CheckBox17 = nullptr; // Create daily folder
+    QRadioButton* RadioButtonDate1 = nullptr;
+    QRadioButton* RadioButtonDate2 = nullptr;
+    QRadioButton* RadioButtonOther = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    // rotate page
+    QToolButton* OrientationButtons[4] = {}; // Normal, clockwise, upside down, counter-clockwise
+    // timed-capture and AutoCapture pages
+    QComboBox* ComboBox3 = nullptr; // interval unit
+    std::array<TRoundLed*, 11> RoundLeds{}; // RoundLed1..RoundLed10 at 1..10
+    QRadioButton* RadioButton17 = nullptr; // Serial
+    QRadioButton* RadioButton18 = nullptr; // USB / Card
+    QSlider* TrackBar5 = nullptr;
+    QSlider* TrackBar12 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildFrame();
+    void buildMenus();
+    void buildToolBar();
+    void buildPicturePage();
+    void buildBrowsePage();
+    void buildSidePages();
+    void buildSetupPage(QWidget* page);
+    void buildImagePage(QWidget* page);
+    void buildSavingPage(QWidget* page);
+    void buildRotatePage(QWidget* page);
+    void buildFilesPage(QWidget* page);
+    void buildLumvanePage(QWidget* page);
+    void buildAutoCapturePage(QWidget* page);
+    bool pictureBusy();
+    void writeJpegTwice(const QString& fileName);
+    bool wideCameraPage() const;
     QWidget* addSidePage(const char* name, const QString& caption, bool tabShown);
     void readRecords(const QStringList& arguments);
     void initFolder();
@@ -136,6 +352,10 @@ private:
     bool busyCursor_ = false;
     std::array<QWidget*, 14> sidePages_{}; // by page number
     TAboutBox* aboutBox_ = nullptr;
+    int pictureKind_ = 0;
+    int lastPanelWidth_ = -1;
+    bool slideShowRunning_ = false;
+    QList<TMenuButton*> menuButtons_;
 };
 
 } // namespace lumvane

@@ -314,6 +314,7 @@ TEST(Close, OnlyAnEmptyDailyFolderIsRemoved)
         form.InitMainWindow({});
         form.ConfigData.outputFolder.set(output);
         form.ConfigData.dailyFolder = c.daily;
+        form.SettingsToControls(); // the close stores the pages into the records
         form.close();
         EXPECT_EQ(QDir(today).exists(), c.folderStays) << c.daily << c.withFile;
         EXPECT_TRUE(QDir(output).exists());

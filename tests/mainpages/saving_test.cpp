@@ -1,0 +1,225 @@
+// Saving the picture on display: Save As names and refusals, the copy of the
+// properties file, and the overwrite question of generated names.
+
+#include "app/plumvane.h"
+#include "library/catalogue/pictureproperties.h"
+#include "library/ui/diskthumbmanager.h"
+#include "platform/fs.h"
+#include "platform/guard.h"
+#include "platform/prompt.h"
+#include "tests/mainpages/fixtures.h"
+#include "tests/support/test_env.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace lumvane;
+
+namespace {
+
+struct Window {
+    ScriptedPrompts prompts;
+    TForm1 form;
+    QString dialogDefault;
+    int dialogFilter = 0;
+    QString answer;
+    int answerFilter = 1;
+
+    Window()
+    {
+        form.InitMainWindow({});
+        form.show();
+        form.SaveAsDialog = [this](const QString& title, const QString& name, int* filter) {
+            EXPECT_EQ(title, "Save Picture As");
+            dialogDefault = name;
+            dialogFilter = *filter;
+            *filter = answerFilter;
+            return answer;
+        };
+    }
+    void saveAs(const QString& name, int filter)
+    {
+        answer = name;
+        answerFilter = filter;
+        guarded([&] { form.Other1Click(); });
+    }
+    // The output folder goes through the Saving page, as the user sets it.
+    void setOutput(const QString& folder, bool confirmOverwrite)
+    {
+        form.ConfigData.outputFolder.set(folder);
+        form.ConfigData.confirmOverwrite = confirmOverwrite;
+        form.ConfigData.dailyFolder = 0;
+        form.ConfigData.nameByDate = 0;
+        form.ConfigData.filePrefix.set("PIC");
+        form.SettingsToControls();
+    }
+};
+
+QStringList filesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+TEST(SaveAs, NamesGetTheJpegEndingAndOnlyTheFileNameIsLowerCased)
+{
+    const QString dir = test::freshDir("saveas");
+    const QString src = test::writeJpeg(dir + "/Source.JPG", 64, 48);
+    const QString out = dir + "/Out Folder";
+    QDir().mkpath(out);
+    Window w;
+    w.form.OpenPictureFile(src, true);
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"pic", "pic.jpg"},
+        {"A.JPEG", "a.jpeg.jpg"},
+        {"Keep.Jpg", "keep.jpg"},
+        {"ab", "ab.jpg"},
+    };
+    for (const Case& c : cases) {
+        w.saveAs(out + "/" + c.typed, 1);
+        EXPECT_TRUE(QFileInfo::exists(out + "/" + c.written)) << c.typed;
+    }
+    EXPECT_EQ(filesIn(out).size(), 4);
+    EXPECT_EQ(w.dialogDefault, "Source");
+    EXPECT_EQ(w.dialogFilter, 1);
+    EXPECT_TRUE(w.prompts.shown().empty()) << w.prompts.texts().join("|").toStdString();
+}
+
+TEST(SaveAs, PropertiesFollowANewNameButNotTheSameName)
+{
+    const QString dir = test::freshDir("props");
+    const QString src = test::writeJpeg(dir + "/p.jpg", 64, 48);
+    tpictureproperties props;
+    props.SetPictureFile(src);
+    props.SetTitle("Harbour");
+    props.Save();
+    Window w;
+    w.form.OpenPictureFile(src, true);
+    w.saveAs(dir + "/copy", 1);
+    tpictureproperties copied;
+    copied.SetPictureFile(dir + "/copy.jpg");
+    copied.Load();
+    EXPECT_EQ(copied.Title(), "Harbour");
+
+    w.saveAs(src, 1);
+    EXPECT_TRUE(w.prompts.shown().empty());
+    EXPECT_EQ(filesIn(dir).size(), 4); // two pictures, two properties files
+}
+
+TEST(SaveAs, RefusalsAndTheCamCopy)
+{
+    const QString dir = test::freshDir("refusals");
+    const QString jpg = test::writeJpeg(dir + "/j.jpg", 64, 48);
+    const QString cam = test::writeCam(dir + "/Cam.CAM", 64, 48);
+    Window w;
+    w.form.PageControl2->setCurrentWidget(w.form.TabSheet11);
+    w.saveAs(dir + "/x", 1);
+    w.form.OpenPictureFile(jpg, true);
+    w.saveAs(dir + "/x", 2);
+    w.saveAs(dir + "/x", 3);
+    EXPECT_EQ(w.prompts.texts(), QStringList({"Nothing to save", "You can only save a camera picture as a CAM file",
+                                              "You can only save an AVI as a AVI file"}));
+    EXPECT_EQ(w.prompts.shown()[0].kind, PromptKind::Warning);
+    EXPECT_EQ(w.prompts.shown()[1].kind, PromptKind::Error);
+    w.prompts.clear();
+
+    // A disk CAM file is copied byte for byte, keeping the typed case.
+    w.form.OpenPictureFile(cam, true);
+    w.saveAs(dir + "/Second", 2);
+    QFile a(cam), b(dir + "/Second.cam");
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_TRUE(w.prompts.shown().empty());
+}
+
+TEST(SaveAs, FromTheBrowserAFolderIsNoPictureAndSheetsCountUp)
+{
+    const QString dir = test::freshDir("browse");
+    QDir().mkpath(dir + "/sub");
+    Window w;
+    w.form.DiskManager->SetDirectory(dir);
+    w.form.DiskManager->GoTo(1);
+    w.form.PageControl2->setCurrentWidget(w.form.TabSheet12);
+    w.saveAs(dir + "/x", 1);
+    EXPECT_EQ(w.prompts.texts(), QStringList({"Select a picture to save"}));
+
+    w.setOutput(dir, false);
+    JpegImage sheet;
+    sheet.setBitmap(test::quarters(64, 48));
+    w.form.ShowPicture(sheet, 4, false, false);
+    w.saveAs(QString(), 1);
+    const QString firstName = w.dialogDefault;
+    w.saveAs(QString(), 1);
+    EXPECT_NE(firstName, w.dialogDefault);
+    EXPECT_EQ(w.form.ContactSheetCounter, 2);
+}
+
+TEST(AutomaticSave, TheOverwriteQuestionAndItsBoxReachTheSetting)
+{
+    const QString out = test::freshDir("auto");
+    Window w;
+    w.setOutput(out, true);
+    JpegImage picture;
+    picture.setBitmap(test::quarters(64, 48));
+    w.form.ShowPicture(picture, 1, false, false);
+
+    int asked = 0;
+    bool tick = false;
+    bool answer = false;
+    w.form.ConfirmQuestion = [&](const QString& first, const QString& second, bool& noMore) {
+        ++asked;
+        EXPECT_EQ(first, "Do you want to overwrite ");
+        EXPECT_TRUE(second.endsWith("005.JPG", Qt::CaseInsensitive));
+        noMore = tick;
+        return answer;
+    };
+    w.form.SavePictureJpeg(5);
+    EXPECT_EQ(asked, 0);
+    const QStringList written = filesIn(out);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(written[0], written[0].toLower());
+    const QString file = out + "/" + written[0];
+    const qint64 firstSize = QFileInfo(file).size();
+
+    // Saying No leaves the earlier picture.
+    w.form.CurrentJpeg.setBitmap(test::quarters(200, 100));
+    w.form.SavePictureJpeg(5);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(QFileInfo(file).size(), firstSize);
+
+    // OK with "Overwrite without asking" ticked writes and turns the setting off.
+    tick = true;
+    answer = true;
+    w.form.SavePictureJpeg(5);
+    EXPECT_EQ(asked, 2);
+    EXPECT_NE(QFileInfo(file).size(), firstSize);
+    EXPECT_EQ(w.form.ConfigData.confirmOverwrite, 0);
+    EXPECT_FALSE(w.form.findChild<QCheckBox*>("CheckBox15")->isChecked());
+    w.form.SavePictureJpeg(5);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(Orientation, TheRotatePageButtonsSetTheCameraOrientation)
+{
+    Window w;
+    const char* names[] = {"SpeedButton24", "SpeedButton25", "SpeedButton26", "SpeedButton27"};
+    for (int i = 3; i >= 0; --i) {
+        w.form.findChild<QToolButton*>(names[i])->click();
+        EXPECT_EQ(w.form.FtpConfigData.cameraOrientation, i);
+    }
+    // Clicking the button that is down lets it up: all up is Normal.
+    w.form.FtpConfigData.cameraOrientation = 2;
+    w.form.findChild<QToolButton*>(names[0])->click();
+    EXPECT_EQ(w.form.FtpConfigData.cameraOrientation, 0);
+}
