@@ -86,7 +86,7 @@ void PanelTest::start(qvsim::ModelKind kind, const std::function<void(qvsim::Cam
     output = freshDir(QStringLiteral("out"));
     host.config.outputFolder.set(output);
     host.config.portName.set(QStringLiteral("COM3:"));
-    panel = std::make_unique<tcamerapanel>(host, host.config, host.ftpConfig, host.extra, host.contact);
+    panel = std::make_unique<tcamerapanel>(host, host.fields());
     panel->Attach(engine.get(), list.get());
     panel->SettingsToControls();
     panel->ThumbnailPage->resize(140, 300);

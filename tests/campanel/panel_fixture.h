@@ -64,6 +64,10 @@ public:
     kx::tcontactdata contact;
     kx::tautocapturedata autoCapture;
     tfilenamer namer;
+    qint32 cameraPictureCount = 0;
+    std::array<u8, 301> cameraSelection{};
+    qint32 currentCameraPicture = 0;
+    tcamerapanelfields fields() { return {config, ftpConfig, extra, contact, cameraPictureCount, cameraSelection, currentCameraPicture}; }
 
     std::array<bool, 8> flags{};
     bool stop = false;
