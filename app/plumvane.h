@@ -40,6 +40,10 @@ class TDrawGrid1;
 class TMenuButton;
 class TRoundLed;
 class tdiskthumbmanager;
+class tcamerapanel;
+class tformcamerahost;
+class tqvProtocolEngine;
+class tthumbmanager;
 
 // What the first command-line argument asks for at start-up.
 struct StartSwitches {
@@ -203,6 +207,11 @@ public:
     int BitmapPixelFormat = 24;
     tcamerapictureoptions CameraOptions; // the camera engine's picture options
     std::unique_ptr<tdiskthumbmanager> DiskManager;
+    // KX-Lumvane's camera: the engine, the picture list and the camera panel.
+    std::unique_ptr<tqvProtocolEngine> Engine;
+    std::unique_ptr<tthumbmanager> ThumbManager;
+    std::unique_ptr<tformcamerahost> CameraHost;
+    std::unique_ptr<tcamerapanel> CameraPanel;
     // Hooks of the camera panel: camera thumbnail n, and camera picture n
     // written as a CAM file under a name.
     std::function<QImage(qint32 n)> CameraThumbnail;
