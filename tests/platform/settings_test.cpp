@@ -143,11 +143,13 @@ TEST(SettingsKey, DamagedSecretKeyIsReplacedAndOldValuesNoLongerOpen)
     EXPECT_EQ(key.readProtected("FIREWALLPASSWORD", 40), QByteArray("pw2"));
 }
 
-TEST(SettingsKey, ProtectionFailureStoresNothing)
+TEST(SettingsKey, ProtectionFailureStoresNothingAndDropsTheOlderValue)
 {
     const QString folder = test::freshDir("key") + "/Lumvane";
     SettingsKey key(folder);
     OpenedKey opened(key);
+    key.writeProtected("DIALUPPASSWORD", "older");
+    ASSERT_TRUE(QFile::exists(folder + "/DIALUPPASSWORD.bin"));
     const QByteArray savedData = qgetenv("XDG_DATA_HOME");
     const QString blocked = test::freshDir("data") + "/file";
     writeFile(blocked, "not a folder");
