@@ -48,36 +48,45 @@ set -euo pipefail
 cd "$HOME/Pictures"
 "$KX" -NOAUTO &
 kx=$!
-win=""
-for _ in $(seq 100); do
-  win="$(xdotool search --name '^KX-Lumvane' 2>/dev/null | head -n1 || true)"
-  [ -n "$win" ] && break
-  sleep 0.2
-done
-[ -n "$win" ] || { echo "no KX-Lumvane window" >&2; exit 1; }
-sleep 3
+# The visible window whose title matches; waits for it.
+window() {
+  local w=""
+  for _ in $(seq 150); do
+    w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)"
+    [ -n "$w" ] && { echo "$w"; return; }
+    sleep 0.2
+  done
+  echo "no window $1" >&2
+  exit 1
+}
+# Keys one by one into a window, with time for menus to open.
+keys() {
+  local w="$1"; shift
+  xdotool windowfocus "$w" 2>/dev/null || true
+  sleep 0.3
+  for k in "$@"; do xdotool key "$k"; sleep 0.8; done
+}
 shot() { sleep "${2:-1}"; import -window root "$SHOTS/$1.png"; echo "  $SHOTS/$1.png"; }
-keys() { xdotool windowfocus --sync "$win" 2>/dev/null || true; xdotool key --delay 150 "$@"; }
 
-shot 1-start
-keys alt+t n                      # Setup > Connection Wizard...
-sleep 1
-xdotool key Return                # Test All Ports (it has the focus)
-shot 2-wizard 6
-xdotool key Return                # Use Detected Port
-sleep 1
-keys ctrl+t                       # Show > Camera Thumbnails
-shot 3-thumbnails 8
-keys alt+s u                      # Show > Camera Picture by Number...
-sleep 2
-shot 4-picture-by-number 0
-xdotool key Return                # Fetch
-shot 5-picture 8
-keys alt+c v                      # Camera > Report Voltage
+main="$(window '^KX-Lumvane$')"
+shot 1-start 3
+keys "$main" alt+t n                   # Setup > Connection Wizard...
+wizard="$(window 'Camera Connection Wizard')"
+keys "$wizard" Return                  # Test All Ports (it has the focus)
+shot 2-wizard 30                       # ports without a camera take a while
+keys "$wizard" Return                  # Use Detected Port (the focus went there)
+keys "$main" ctrl+t                    # Show > Camera Thumbnails
+shot 3-thumbnails 10
+keys "$main" alt+s u                   # Show > Camera Picture by Number...
+bynumber="$(window 'Show Picture by Number')"
+shot 4-picture-by-number 1
+xdotool mousemove --window "$bynumber" 159 102 click 1   # Fetch
+shot 5-picture 10
+keys "$main" alt+c v                   # Camera > Report Voltage
 shot 6-camera-control 3
-keys alt+t c                      # Setup > Communications
-shot 7-setup 2
-kill -TERM "$kx"                  # an ordinary close request
+keys "$main" alt+v s Return            # View > Setup
+shot 7-setup 1
+kill -TERM "$kx"                       # an ordinary close request
 wait "$kx" || true
 SESSION
 chmod +x "$work/session.sh"
