@@ -169,7 +169,7 @@ void TForm1::buildSidePages()
     l->addStretch(1);
 
     // Pages whose features are still to come say so.
-    for (int number : {2, 10, 13}) {
+    for (int number : {10, 13}) {
         QVBoxLayout* pl = pageLayout(SidePage(number));
         auto* note = new QLabel(QStringLiteral("This page is not available yet."));
         note->setWordWrap(true);

@@ -1,9 +1,13 @@
 #include "app/plumvane.h"
 
+#include "app/camera/campanel.h"
+#include "app/camera/formhost.h"
 #include "app/longpath.h"
 #include "app/naming/filenames.h"
 #include "app/pabout.h"
 #include "library/ui/diskthumbmanager.h"
+#include "camera/qv/qvengine.h"
+#include "camera/thumbmanager.h"
 #include "library/ui/drawgrid1.h"
 #include "platform/clock.h"
 #include "platform/edition.h"
@@ -146,6 +150,13 @@ TForm1::TForm1(QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     buildFrame();
+    if (Edition::isKX()) {
+        CameraHost = std::make_unique<tformcamerahost>(*this);
+        CameraPanel = std::make_unique<tcamerapanel>(
+            *CameraHost, tcamerapanelfields{ConfigData, FtpConfigData, ExtraData, ContactData, CameraPictureCount,
+                                            CameraSelection[0], CurrentCameraPicture});
+        PlaceCameraPanel(*this, *CameraPanel);
+    }
 }
 
 TForm1::~TForm1() = default;
@@ -435,13 +446,16 @@ void TForm1::InitMainWindow(const QStringList& arguments)
     EngineSpeed = EngineSpeedIndex(ConfigData.speedChoice);
     EngineSlowMode = ExtraData.cameraLink != 0;
     startupBlock(kEngineText, [&] {
-        // The camera engine is made here on ConfigData.portName with
-        // EngineSlowMode and EngineSpeed.
+        if (CameraPanel) {
+            Engine = std::make_unique<tqvProtocolEngine>(ConfigData.portName.text(), EngineSlowMode);
+            Engine->SetFastSpeedIndex(static_cast<uint8_t>(EngineSpeed));
+        }
     });
 
     startupBlock(kThumbText, [&] {
         DebugCheckpoint(QStringLiteral("init11"));
-        // ThumbManager, bound to the engine.
+        if (Engine)
+            ThumbManager = std::make_unique<tthumbmanager>(*Engine, ConfigData.cacheFolder);
         DebugCheckpoint(QStringLiteral("init12"));
         // LumvaneManager, the timed-capture scheduler.
         DebugCheckpoint(QStringLiteral("init13"));
@@ -454,9 +468,17 @@ void TForm1::InitMainWindow(const QStringList& arguments)
 
     startupBlock(kInit1Text, [&] {
         ConfigData.lumvane.nextPictureNumber = 0;
-        // The engine's packet size (4096), its low-voltage event and threshold
-        // (ContactData.lowBatteryThreshold / 10 V when non-zero) and the
-        // thumbnail list's per-thumbnail callback are set here.
+        if (Engine && ThumbManager) {
+            Engine->PacketSize = 4096;
+            if (ContactData.lowBatteryThreshold != 0)
+                Engine->SetLowVoltage(ContactData.lowBatteryThreshold / 10.0);
+            CameraPanel->Attach(Engine.get(), ThumbManager.get());
+            CameraThumbnail = [this](qint32 n) {
+                const QImage* bitmap = n >= 1 && n <= tthumbmanager::MaxPictures ? ThumbManager->GetBitmap(n) : nullptr;
+                return bitmap ? *bitmap : QImage();
+            };
+            WriteCameraCam = [this](qint32 n, const QString& fileName) { ThumbManager->SavePictureAsCam(n, fileName); };
+        }
         CurrentCameraPicture = 0;
         for (auto& selection : CameraSelection)
             selection.fill(0);
@@ -691,11 +713,20 @@ void TForm1::FormClose()
     Panel1->repaint();
 
     const bool driveSource = CapData.timedCaptureConnection == 1 || AutoCaptureData.source == 1;
-    if (!CameraSwitchedToDrive && !driveSource) {
-        // The camera is reset to 9600 baud (ResetSpeed) here, failures swallowed.
+    if (!CameraSwitchedToDrive && !driveSource && Engine) {
+        try {
+            Engine->ResetSpeed();
+        } catch (...) {
+        }
     }
     // The engine (closing the port), RegConfig, ThumbManager (deleting its
-    // cache files), CurrentJpeg and the Retoucher are freed here.
+    // cache files); CurrentJpeg and the Retoucher are freed here.
+    if (CameraPanel)
+        CameraPanel->Attach(nullptr, nullptr);
+    CameraThumbnail = nullptr;
+    WriteCameraCam = nullptr;
+    ThumbManager.reset();
+    Engine.reset();
     RegConfig.reset();
 }
 

@@ -44,6 +44,10 @@ void selectFolder(QTreeView* view, QFileSystemModel* model, const QString& folde
 class TMenuButton;
 class TRoundLed;
 class tdiskthumbmanager;
+class tcamerapanel;
+class tformcamerahost;
+class tqvProtocolEngine;
+class tthumbmanager;
 
 // What the first command-line argument asks for at start-up.
 struct StartSwitches {
@@ -209,6 +213,11 @@ public:
     std::unique_ptr<tdiskthumbmanager> DiskManager;
     // Generated names over the settings records.
     std::unique_ptr<tfilenamer> Namer;
+    // KX-Lumvane's camera: the engine, the picture list and the camera panel.
+    std::unique_ptr<tqvProtocolEngine> Engine;
+    std::unique_ptr<tthumbmanager> ThumbManager;
+    std::unique_ptr<tformcamerahost> CameraHost;
+    std::unique_ptr<tcamerapanel> CameraPanel;
     // Hooks of the camera panel: camera thumbnail n, and camera picture n
     // written as a CAM file under a name.
     std::function<QImage(qint32 n)> CameraThumbnail;

@@ -1,5 +1,20 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# Qt's moc step keeps its old list of headers when a re-glob adds files to a
+# target, so a new class with signals would not link. When the file set of a
+# target changes, drop the step's time stamp so that it runs again.
+function(lumvane_refresh_moc_on_new_files target sources)
+  set(listfile ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  set(old "")
+  if(EXISTS ${listfile})
+    file(READ ${listfile} old)
+  endif()
+  if(NOT old STREQUAL sources)
+    file(WRITE ${listfile} "${sources}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # lumvane_module(<target> <folder> [EXCLUDE <subfolder>...] LIBS <libs...>)
 # A static library made of every .cpp under <folder> (new files are picked up
 # on the next build), with the repository root as its include root.
@@ -17,6 +32,7 @@ function(lumvane_module target folder)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${M_LIBS})
+    lumvane_refresh_moc_on_new_files(${target} "${sources}")
   else()
     # Nothing to compile yet: the target still carries its include root and links.
     add_library(${target} INTERFACE)

@@ -5,6 +5,7 @@
 #include "app/camera/thumbcell.h"
 #include "app/plumvane.h"
 #include "camera/qv/qvengine.h"
+#include "camera/thumbmanager.h"
 #include "library/pixel/filters.h"
 #include "library/pixel/jpegimage.h"
 #include "library/ui/drawgrid1.h"
@@ -51,6 +52,8 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QString& capti
     QObject::connect(b, &QToolButton::clicked, b, guardedHandler(std::move(handler)));
     return b;
 }
+
+QString noDataText(int n) { return QStringLiteral("The camera sent no data for picture %1; nothing was saved").arg(n); }
 
 // Restores the cursor when a fetch ends, also by an exception.
 class HourGlass {
@@ -108,9 +111,10 @@ BatteryReport MakeBatteryReport(double volts, i32 threshold)
 // ---------------------------------------------------------------------------
 // Construction
 
-tcamerapanel::tcamerapanel(tcamerapanelhost& host, kx::tconfigdata& config, kx::tftpconfigdata& ftpConfig,
-                           kx::textradata& extra, kx::tcontactdata& contact, QObject* parent)
-    : QObject(parent), host_(host), config_(config), ftpConfig_(ftpConfig), extra_(extra), contact_(contact)
+tcamerapanel::tcamerapanel(tcamerapanelhost& host, const tcamerapanelfields& fields, QObject* parent)
+    : QObject(parent), CameraPictureCount(fields.CameraPictureCount), CameraSelection(fields.CameraSelection),
+      CurrentCameraPicture(fields.CurrentCameraPicture), host_(host), config_(fields.ConfigData),
+      ftpConfig_(fields.FtpConfigData), extra_(fields.ExtraData), contact_(fields.ContactData)
 {
     setObjectName(QStringLiteral("CameraPanel"));
     buildControls();
@@ -204,12 +208,6 @@ void tcamerapanel::buildControls()
                                                       Button5, Label16, Button13})
         setup->addWidget(w);
     setup->addStretch(1);
-    QObject::connect(ComboBox1, &QComboBox::activated, this, guardedHandler([this] { ComboBox1Change(); }));
-    QObject::connect(ComboBox2, &QComboBox::activated, this, guardedHandler([this] { ComboBox2Change(); }));
-    QObject::connect(RadioButton7, &QRadioButton::clicked, this, guardedHandler([this] { RadioButton7Click(); }));
-    QObject::connect(RadioButton8, &QRadioButton::clicked, this, guardedHandler([this] { RadioButton7Click(); }));
-    QObject::connect(Button5, &QPushButton::clicked, this, guardedHandler([this] { Button5Click(); }));
-    QObject::connect(Button13, &QPushButton::clicked, this, guardedHandler([this] { ConnectionWizard1Click(); }));
 
     // The Size box of the Saving page.
     SizeGroup = named(new QWidget, "CameraSize");
@@ -221,15 +219,49 @@ void tcamerapanel::buildControls()
                          QStringLiteral("480 x 360"), QStringLiteral("640 x 480"), QStringLiteral("1280 x 960"),
                          QStringLiteral("Half Size"), QStringLiteral("Quarter Size")});
     size->addWidget(ComboBox4);
+    connectSettingsControls();
+}
+
+void tcamerapanel::connectSettingsControls()
+{
+    QObject::connect(ComboBox1, &QComboBox::activated, this, guardedHandler([this] { ComboBox1Change(); }));
+    QObject::connect(ComboBox2, &QComboBox::activated, this, guardedHandler([this] { ComboBox2Change(); }));
+    QObject::connect(RadioButton7, &QRadioButton::clicked, this, guardedHandler([this] { RadioButton7Click(); }));
+    QObject::connect(RadioButton8, &QRadioButton::clicked, this, guardedHandler([this] { RadioButton7Click(); }));
+    QObject::connect(Button5, &QPushButton::clicked, this, guardedHandler([this] { Button5Click(); }));
+    QObject::connect(Button13, &QPushButton::clicked, this, guardedHandler([this] { ConnectionWizard1Click(); }));
     QObject::connect(ComboBox4, &QComboBox::activated, this, guardedHandler([this] { ComboBox4Change(); }));
 }
 
-void tcamerapanel::Attach(tqvProtocolEngine* engine, tcamerapicturelist* list)
+void tcamerapanel::AdoptSettingsControls(QComboBox* port, QComboBox* speed, QRadioButton* cable, QRadioButton* infrared,
+                                         QPushButton* test, QPushButton* wizard, QComboBox* size)
+{
+    // The window's buttons lose what they did before the panel came.
+    QObject::disconnect(test, &QPushButton::clicked, nullptr, nullptr);
+    QObject::disconnect(wizard, &QPushButton::clicked, nullptr, nullptr);
+    ComboBox2 = port;
+    ComboBox1 = speed;
+    RadioButton7 = cable;
+    RadioButton8 = infrared;
+    Button5 = test;
+    Button13 = wizard;
+    ComboBox4 = size;
+    QWidget* holder = test->parentWidget();
+    Label16->setParent(holder);
+    if (auto* layout = qobject_cast<QBoxLayout*>(holder ? holder->layout() : nullptr))
+        layout->insertWidget(layout->indexOf(test) + 1, Label16);
+    Label16->show();
+    connectSettingsControls();
+    delete SetupGroup.data();
+    delete SizeGroup.data();
+}
+
+void tcamerapanel::Attach(tqvProtocolEngine* engine, tthumbmanager* list)
 {
     engine_ = engine;
     list_ = list;
     if (list_)
-        list_->OnThumbnail = [this](int n, bool& stop) { CameraThumbFetched(n, stop); };
+        list_->OnThumbnail = [this](tthumbmanager*, int n, bool& stop) { CameraThumbFetched(n, stop); };
     if (engine_)
         engine_->OnLowVoltage = [this](tqvProtocolEngine* e) { LowVoltageEvent(e); };
 }
@@ -238,8 +270,8 @@ Tshowpicnum& tcamerapanel::ShowPicNum()
 {
     if (!showPicNum_) {
         showPicNum_ = std::make_unique<Tshowpicnum>();
-        showPicNum_->PictureCount = [this] { return engine_->GetPictureCount(); };
-        showPicNum_->ShowPictureOnCamera = [this](int n) { engine_->ShowPictureOnCamera(n); };
+        showPicNum_->PictureCount = [this] { return engine().GetPictureCount(); };
+        showPicNum_->ShowPictureOnCamera = [this](int n) { engine().ShowPictureOnCamera(n); };
         showPicNum_->FetchCameraPicture = [this](int n) { FetchCameraPicture(n); };
     }
     return *showPicNum_;
@@ -288,6 +320,20 @@ void tcamerapanel::withActivity(int begin, F&& f)
 
 bool tcamerapanel::idle() { return host_.SetBusy(QueryIdle); }
 
+tqvProtocolEngine& tcamerapanel::engine()
+{
+    if (!engine_)
+        throw Error(QvNotConnectedText);
+    return *engine_;
+}
+
+tthumbmanager& tcamerapanel::list()
+{
+    if (!list_)
+        throw Error(QvNotConnectedText);
+    return *list_;
+}
+
 void tcamerapanel::pump() { QCoreApplication::processEvents(); }
 
 int tcamerapanel::CoveredCount() const { return std::clamp(CameraPictureCount, 0, kMaxPictures); }
@@ -295,6 +341,7 @@ int tcamerapanel::CoveredCount() const { return std::clamp(CameraPictureCount, 0
 void tcamerapanel::setRows(int rows)
 {
     DrawGrid11->SetRowCount(rows);
+    host_.GridRowsChanged(rows, DrawGrid11->viewport()->height() / DrawGrid11->DefaultRowHeight());
     if (host_.CurrentSidePage() == CameraThumbnailPage)
         host_.SetSidePanelWidth(GridNeedsScrollBar());
 }
@@ -307,7 +354,7 @@ bool tcamerapanel::GridNeedsScrollBar() const
 void tcamerapanel::RefreshCount()
 {
     setRows(0);
-    CameraPictureCount = list_->GetPictureCount();
+    CameraPictureCount = list().GetPictureCount();
     setRows((CoveredCount() + 1) / 2);
 }
 
@@ -339,12 +386,12 @@ void tcamerapanel::ShowThumbnails1Click()
         host_.ShowSidePage(CameraThumbnailPage);
         host_.SetSidePanelWidth(GridNeedsScrollBar());
         LoadCameraFolders();
-        if (engine_->IsDcimCamera())
-            engine_->ChangeDcimFolder(ComboBox5->currentText());
+        if (engine().IsDcimCamera())
+            engine().ChangeDcimFolder(ComboBox5->currentText());
         RefreshCount();
         host_.SetStatusText(QStringLiteral(" Fetching thumbnails"));
         pump();
-        list_->RefreshThumbnails();
+        list().RefreshThumbnails();
     } catch (...) {
         done();
         throw;
@@ -357,8 +404,8 @@ void tcamerapanel::CameraThumbFetched(int n, bool& stop)
     repaintCell(n);
     if (CameraPictureCount > 0)
         host_.ShowProgress(n * 100 / CameraPictureCount, 0, QString());
-    if (config_.saveThumbnails && n >= 1 && n <= kMaxPictures && list_->IsLoaded(n))
-        if (const QImage* thumb = list_->GetBitmap(n))
+    if (config_.saveThumbnails && n >= 1 && n <= kMaxPictures && list().IsLoaded(n))
+        if (const QImage* thumb = list().GetBitmap(n))
             host_.SaveThumbnailAsJpeg(n, *thumb);
     if (n < CameraPictureCount)
         host_.SetStatusText(QStringLiteral(" Fetching thumbnail %1 of %2").arg(n + 1).arg(CameraPictureCount));
@@ -368,7 +415,7 @@ void tcamerapanel::CameraThumbFetched(int n, bool& stop)
 
 void tcamerapanel::ensureThumbnail(int n)
 {
-    list_->EnsureThumbnail(n);
+    list().EnsureThumbnail(n);
     repaintCell(n);
 }
 
@@ -405,9 +452,9 @@ void tcamerapanel::LoadCameraFolders()
 {
     if (CameraFoldersLoaded)
         return;
-    if (engine_->IsDcimCamera()) {
+    if (engine().IsDcimCamera()) {
         QStringList folders;
-        engine_->ListDcimFolders(folders);
+        engine().ListDcimFolders(folders);
         ComboBox5->clear();
         ComboBox5->addItems(folders);
         ComboBox5->setCurrentIndex(folders.isEmpty() ? -1 : 0);
@@ -421,8 +468,8 @@ void tcamerapanel::LoadCameraFolders()
 
 void tcamerapanel::ComboBox5Change()
 {
-    list_->Clear();
-    engine_->ChangeDcimFolder(ComboBox5->currentText());
+    list().Clear();
+    engine().ChangeDcimFolder(ComboBox5->currentText());
     ShowThumbnails1Click();
 }
 
@@ -439,8 +486,8 @@ void tcamerapanel::DrawGrid1DrawCell(int col, int row, QPainter& canvas, const Q
 void tcamerapanel::DrawPictureCell(QPainter& canvas, const QRect& cell, int n, bool selected)
 {
     const bool inRange = list_ && n >= 1 && n <= kMaxPictures;
-    const QImage* thumb = inRange && list_->IsLoaded(n) ? list_->GetBitmap(n) : nullptr;
-    DrawThumbnailCell(canvas, cell, inRange && list_->IsMovie(n), inRange && list_->IsFinePicture(n), selected,
+    const QImage* thumb = inRange && list().IsLoaded(n) ? list().GetBitmap(n) : nullptr;
+    DrawThumbnailCell(canvas, cell, inRange && list().IsMovie(n), inRange && list().IsFinePicture(n), selected,
                       QString::number(n), thumb);
 }
 
@@ -468,8 +515,8 @@ void tcamerapanel::DrawGrid11Click()
     }
     SelectionAnchor = n;
     repaintGrid();
-    if (!(ShiftState & (Qt::ControlModifier | Qt::ShiftModifier)) && !list_->IsLoaded(n))
-        engine_->ShowPictureOnCamera(n);
+    if (!(ShiftState & (Qt::ControlModifier | Qt::ShiftModifier)) && !list().IsLoaded(n))
+        engine().ShowPictureOnCamera(n);
 }
 
 void tcamerapanel::DrawGrid11DblClick()
@@ -479,7 +526,7 @@ void tcamerapanel::DrawGrid11DblClick()
         return;
     if (!idle())
         return;
-    if (list_->IsLoaded(n))
+    if (list().IsLoaded(n))
         FetchCameraPicture(n);
     else
         ensureThumbnail(n);
@@ -546,7 +593,7 @@ void tcamerapanel::SelectedPictureonCameraDisplay1Click()
         warningBox(QStringLiteral("Select a Camera Thumbnail to display"));
         return;
     }
-    engine_->ShowPictureOnCamera(n);
+    engine().ShowPictureOnCamera(n);
 }
 
 // ---------------------------------------------------------------------------
@@ -589,13 +636,13 @@ void tcamerapanel::PicturebyNumber1Click()
 
 void tcamerapanel::SetEnginePictureOptions()
 {
-    engine_->OutputSize = config_.pictureSize;
-    engine_->ReencodeSameSize = config_.colorOption != 0;
-    engine_->ColorRangeExpand = config_.colorRangeExpand != 0;
-    engine_->ColorRangeLevel = config_.colorRangeLevel;
-    engine_->SetJpegQuality(config_.jpegQuality);
-    engine_->Progressive = config_.progressiveJpeg != 0;
-    engine_->PlainResize = config_.resizeWithoutSmoothing != 0;
+    engine().OutputSize = config_.pictureSize;
+    engine().ReencodeSameSize = config_.colorOption != 0;
+    engine().ColorRangeExpand = config_.colorRangeExpand != 0;
+    engine().ColorRangeLevel = config_.colorRangeLevel;
+    engine().SetJpegQuality(config_.jpegQuality);
+    engine().Progressive = config_.progressiveJpeg != 0;
+    engine().PlainResize = config_.resizeWithoutSmoothing != 0;
     // The FTP record's smoothing option has no effect on the conversion.
 }
 
@@ -603,17 +650,28 @@ void tcamerapanel::fetchDcimMovie(int n)
 {
     MovieStream.clear();
     host_.ShowProgress(10, n, QStringLiteral("Fetching AVI"));
-    engine_->OnProgress = [this](tqvProtocolEngine* e, int p, int c, const QString& t) { engineProgress(e, p, c, t); };
+    engine().OnProgress = [this](tqvProtocolEngine* e, int p, int c, const QString& t) { engineProgress(e, p, c, t); };
     uint8_t kind = 0;
-    engine_->DownloadPicture(n, MovieStream, kind);
+    engine().DownloadPicture(n, MovieStream, kind);
     host_.SetPictureKind(PictureKindAvi);
     if (MovieStream.isEmpty())
-        throw Error(QStringLiteral("The camera sent no data for picture %1; nothing was saved").arg(n));
+        throw Error(noDataText(n));
     if (config_.dailyFolder)
         host_.MakeDailyFolder();
     const QString name = host_.MakeFileName(n, 0, QStringLiteral("AVI"));
-    fs::writeFileAtomic(name, MovieStream, false);
+    // A generated name may repeat from one run to the next.
+    if (host_.OverwriteAllowed(name))
+        fs::writeFileAtomic(name, MovieStream, false);
     CurrentMovieFile = name;
+    host_.MovieFetched(MovieStream, name);
+}
+
+void tcamerapanel::StepCameraPicture(int step)
+{
+    RefreshCount();
+    const int n = CurrentCameraPicture + step;
+    if (n >= 1 && n <= CoveredCount())
+        FetchCameraPicture(n);
 }
 
 void tcamerapanel::FetchCameraPicture(int n)
@@ -626,11 +684,14 @@ void tcamerapanel::FetchCameraPicture(int n)
         host_.ControlsToSettings();
         SetEnginePictureOptions();
 
-        if (engine_->IsDcimCamera()) {
+        if (engine().IsDcimCamera()) {
+            // A number past the folder's file list would bring no data.
+            if (n > engine().GetPictureCount())
+                throw Error(noDataText(n));
             QImage preview(320, 240, QImage::Format_BGR888);
             preview.fill(Qt::black);
             bool fine = false, movie = false;
-            engine_->GetThumbnailBitmap(n, preview, fine, movie);
+            engine().GetThumbnailBitmap(n, preview, fine, movie);
             if (movie) {
                 host_.ShowPreview(preview);
                 fetchDcimMovie(n);
@@ -640,9 +701,9 @@ void tcamerapanel::FetchCameraPicture(int n)
         }
 
         JpegImage& picture = host_.NewJpegImage();
-        list_->LoadPicture(n, picture, [this](tqvProtocolEngine* e, int p, int c, const QString& t) { engineProgress(e, p, c, t); });
+        list().LoadPicture(n, picture, [this](tqvProtocolEngine* e, int p, int c, const QString& t) { engineProgress(e, p, c, t); });
         if (picture.isEmpty())
-            throw Error(QStringLiteral("The camera sent no data for picture %1; nothing was saved").arg(n));
+            throw Error(noDataText(n));
         const qint32 size = static_cast<qint32>(picture.data().size());
 
         if (const int orientation = ftpConfig_.cameraOrientation; orientation != 0) {
@@ -665,8 +726,11 @@ void tcamerapanel::FetchCameraPicture(int n)
         host_.ShowFileStatus(QStringLiteral("picture #%1").arg(n), size);
         if (config_.dailyFolder)
             host_.MakeDailyFolder();
-        if (config_.saveCam)
-            list_->SavePictureAsCam(n, host_.MakeFileName(n, 0, QStringLiteral("CAM")));
+        if (config_.saveCam) {
+            const QString camName = host_.MakeFileName(n, 0, QStringLiteral("CAM"));
+            if (host_.OverwriteAllowed(camName))
+                list().SavePictureAsCam(n, camName);
+        }
         if (config_.saveJpeg)
             host_.SaveShownPictureAsJpeg(n);
         CurrentCameraPicture = n;
@@ -684,9 +748,9 @@ void tcamerapanel::TakePicture1Click()
 {
     if (!idle())
         return;
-    engine_->CheckBattery();
+    engine().CheckBattery();
     clockService().sleepMs(500);
-    engine_->TakePicture();
+    engine().TakePicture();
     // The pause after a shot: 2000 + 1000 ms, then one message pump.
     clockService().sleepMs(2000 + 1000);
     pump();
@@ -696,20 +760,20 @@ void tcamerapanel::TakePicture1Click()
 void tcamerapanel::SpeedButton1Click()
 {
     if (idle())
-        engine_->PowerOff();
+        engine().PowerOff();
 }
 
 void tcamerapanel::SpeedButton2Click()
 {
     if (idle())
-        engine_->ResetSpeed();
+        engine().ResetSpeed();
 }
 
 void tcamerapanel::SpeedButton3Click()
 {
     if (!idle())
         return;
-    const BatteryReport report = MakeBatteryReport(engine_->GetBatteryVoltage(), contact_.lowBatteryThreshold);
+    const BatteryReport report = MakeBatteryReport(engine().GetBatteryVoltage(), contact_.lowBatteryThreshold);
     Label2->setText(report.text);
     Gauge1->SetProgress(report.position);
     Gauge1->SetForeColor(report.colour);
@@ -727,7 +791,7 @@ void tcamerapanel::ReportVoltage1Click()
 void tcamerapanel::SpeedButton11Click()
 {
     LowVolts().Execute(contact_.lowBatteryThreshold);
-    engine_->SetLowVoltage(contact_.lowBatteryThreshold / 10.0);
+    engine().SetLowVoltage(contact_.lowBatteryThreshold / 10.0);
 }
 
 void tcamerapanel::LowVoltageEvent(tqvProtocolEngine*)
@@ -739,7 +803,7 @@ void tcamerapanel::DeleteSelec1Click()
 {
     if (!idle())
         return;
-    engine_->CheckBattery();
+    engine().CheckBattery();
     DeleteSelectedCameraPictures();
 }
 
@@ -758,7 +822,7 @@ void tcamerapanel::DeleteSelectedCameraPictures()
         if (CameraSelection[static_cast<size_t>(k)] && k <= count) {
             const bool yes = !config_.confirmCameraDelete || ConfirmDelete().Execute(k - deleted);
             if (yes) {
-                list_->DeletePicture(k - deleted);
+                list().DeletePicture(k - deleted);
                 ++deleted;
             }
         }
@@ -766,7 +830,7 @@ void tcamerapanel::DeleteSelectedCameraPictures()
     }
     RefreshCount();
     repaintGrid();
-    engine_->ResetSpeed();
+    engine().ResetSpeed();
 }
 
 void tcamerapanel::DeleteAllPictures1Click()
@@ -776,11 +840,11 @@ void tcamerapanel::DeleteAllPictures1Click()
     if (ask(PromptKind::Confirmation, QStringLiteral("Are you sure that you want to delete all the pictures from the camera?"),
             YesButton | NoButton | CancelButton, YesButton) != YesButton)
         return;
-    engine_->CheckBattery();
-    list_->DeleteAllPictures();
+    engine().CheckBattery();
+    list().DeleteAllPictures();
     CameraPictureCount = 0;
     repaintGrid();
-    engine_->ResetSpeed();
+    engine().ResetSpeed();
 }
 
 // ---------------------------------------------------------------------------
@@ -794,7 +858,7 @@ void tcamerapanel::Button5Click()
     }
     Label16->setText(QStringLiteral("Testing.."));
     Label16->repaint();
-    if (engine_->Ping()) {
+    if (engine().Ping()) {
         Label16->setText(QStringLiteral("Camera is connected"));
         return;
     }
@@ -808,30 +872,30 @@ void tcamerapanel::Button5Click()
 void tcamerapanel::ConnectionWizard1Click()
 {
     QString port;
-    if (!ConnectionWiz().Execute(*engine_, port))
+    if (!ConnectionWiz().Execute(engine(), port))
         return;
     config_.portName.set(port.left(5));
     if (port.size() >= 4 && port[3] >= QLatin1Char('1') && port[3] <= QLatin1Char('8'))
         ComboBox2->setCurrentIndex(port[3].unicode() - '1');
 }
 
-void tcamerapanel::ComboBox1Change() { engine_->SetFastSpeedIndex(static_cast<uint8_t>(EngineSpeedIndex(ComboBox1->currentIndex()))); }
+void tcamerapanel::ComboBox1Change() { engine().SetFastSpeedIndex(static_cast<uint8_t>(EngineSpeedIndex(ComboBox1->currentIndex()))); }
 
-void tcamerapanel::ComboBox2Change() { engine_->ChangePort(ComboBox2->currentText()); }
+void tcamerapanel::ComboBox2Change() { engine().ChangePort(ComboBox2->currentText()); }
 
 void tcamerapanel::RadioButton7Click()
 {
     if (RadioButton7->isChecked())
-        engine_->SetSlowMode(false);
+        engine().SetSlowMode(false);
     else if (RadioButton8->isChecked())
-        engine_->SetSlowMode(true);
+        engine().SetSlowMode(true);
 }
 
 void tcamerapanel::ComboBox4Change()
 {
     const int index = std::max(0, ComboBox4->currentIndex());
     if (engine_)
-        engine_->OutputSize = static_cast<uint8_t>(index);
+        engine().OutputSize = static_cast<uint8_t>(index);
     config_.pictureSize = static_cast<u8>(index);
 }
 

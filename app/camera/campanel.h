@@ -8,10 +8,9 @@
 // The panel makes its controls; the main window places the four groups on
 // its pages (ThumbnailPage, ControlPage, SetupGroup, SizeGroup), connects its
 // menu items to the handlers below and serves the panel through
-// tcamerapanelhost. The camera engine and the picture list are the main
-// window's; the panel only uses them.
+// tcamerapanelhost. The camera engine and the picture list (tthumbmanager)
+// are the main window's; the panel only uses them.
 
-#include "app/camera/picturelist.h"
 #include "app/records/kx_records.h"
 
 #include <QByteArray>
@@ -39,6 +38,7 @@ class Tconfirmdelete;
 class Tconnectionwiz;
 class Tshowpicnum;
 class tqvProtocolEngine;
+class tthumbmanager;
 
 // Side-panel page numbers the panel shows.
 inline constexpr int CameraThumbnailPage = 1;
@@ -101,6 +101,14 @@ public:
     virtual void SaveShownPictureAsJpeg(int n) = 0;
     // Saves thumbnail n as a JPEG file.
     virtual void SaveThumbnailAsJpeg(int n, const QImage& thumbnail) = 0;
+    // The overwrite question for a file under a generated name: true when it
+    // may be written.
+    virtual bool OverwriteAllowed(const QString& fileName) { return true; }
+
+    // The grid's rows changed: how many it has and how many it shows.
+    virtual void GridRowsChanged(int rows, int visibleRows) {}
+    // A movie was fetched and saved under fileName.
+    virtual void MovieFetched(const QByteArray& data, const QString& fileName) {}
 };
 
 // The battery gauge: an aqua bar filled to Progress percent in ForeColor.
@@ -129,16 +137,26 @@ struct BatteryReport {
 // threshold: the stored value in tenths of a volt (0: 4.0 V).
 BatteryReport MakeBatteryReport(double volts, i32 threshold);
 
+// The main window's settings records and camera state the panel works on.
+struct tcamerapanelfields {
+    kx::tconfigdata& ConfigData;
+    kx::tftpconfigdata& FtpConfigData;
+    kx::textradata& ExtraData;
+    kx::tcontactdata& ContactData;
+    qint32& CameraPictureCount;
+    std::array<u8, 301>& CameraSelection; // 1..300
+    qint32& CurrentCameraPicture;
+};
+
 class tcamerapanel : public QObject {
 public:
-    tcamerapanel(tcamerapanelhost& host, kx::tconfigdata& config, kx::tftpconfigdata& ftpConfig,
-                 kx::textradata& extra, kx::tcontactdata& contact, QObject* parent = nullptr);
+    tcamerapanel(tcamerapanelhost& host, const tcamerapanelfields& fields, QObject* parent = nullptr);
     ~tcamerapanel() override;
 
     // The engine and the list, once the main window made them. The panel
     // becomes the list's thumbnail callback and the engine's low-voltage
     // handler.
-    void Attach(tqvProtocolEngine* engine, tcamerapicturelist* list);
+    void Attach(tqvProtocolEngine* engine, tthumbmanager* list);
 
     // ---- menu items, buttons and grid events ----
     void ShowThumbnails1Click();
@@ -183,12 +201,21 @@ public:
     // ---- used by the other features ----
     void SetEnginePictureOptions();
     void FetchCameraPicture(int n);
+    // Next (+1) or previous (-1) camera picture: the count afresh, then the
+    // picture beside CurrentCameraPicture when it exists.
+    void StepCameraPicture(int step);
     // Draws camera picture n's cell (confirmation, capture panels).
     void DrawPictureCell(QPainter& canvas, const QRect& cell, int n, bool selected);
 
     // The camera boxes of the settings pages from and into the settings.
     void SettingsToControls();
     void ControlsToSettings();
+    // Takes over the window's own camera settings controls (Setup page:
+    // port, speed, cable or infrared, the test and wizard buttons; Saving:
+    // the Size box) in place of the panel's; Label16 goes under the test
+    // button. The panel's own setup and size groups are deleted.
+    void AdoptSettingsControls(QComboBox* port, QComboBox* speed, QRadioButton* cable, QRadioButton* infrared,
+                               QPushButton* test, QPushButton* wizard, QComboBox* size);
 
     // Count and grid rows afresh from the camera.
     void RefreshCount();
@@ -199,12 +226,12 @@ public:
     // The number of pictures the selection marks and slots cover.
     int CoveredCount() const;
 
-    // ---- state ----
-    qint32 CameraPictureCount = 0;
-    std::array<u8, 301> CameraSelection{}; // 1..300
+    // ---- state (the first three are the main window's) ----
+    qint32& CameraPictureCount;
+    std::array<u8, 301>& CameraSelection; // 1..300
+    qint32& CurrentCameraPicture;
     qint32 SelectionAnchor = 0;
     Qt::KeyboardModifiers ShiftState;
-    qint32 CurrentCameraPicture = 0;
     bool CameraFoldersLoaded = false;
     QByteArray MovieStream;
     QString CurrentMovieFile;
@@ -244,6 +271,7 @@ public:
 
 private:
     void buildControls();
+    void connectSettingsControls();
     void setRows(int rows);
     void repaintGrid();
     void repaintCell(int n);
@@ -251,6 +279,10 @@ private:
     template <class F>
     void withActivity(int begin, F&& f);
     bool idle();
+    // The engine and the list; without them every command fails as an
+    // unconnected camera does.
+    tqvProtocolEngine& engine();
+    tthumbmanager& list();
     void pump();
     void forSelectedOrAll(bool selectedOnly, const QString& noneText, void (tcamerapanel::*step)(int));
     void ensureThumbnail(int n);
@@ -266,7 +298,7 @@ private:
     kx::textradata& extra_;
     kx::tcontactdata& contact_;
     tqvProtocolEngine* engine_ = nullptr;
-    tcamerapicturelist* list_ = nullptr;
+    tthumbmanager* list_ = nullptr;
     std::unique_ptr<Tshowpicnum> showPicNum_;
     std::unique_ptr<TLowvolts> lowVolts_;
     std::unique_ptr<Tconfirmdelete> confirmDelete_;

@@ -58,6 +58,10 @@ Tconnectionwiz::Tconnectionwiz(QWidget* parent)
     Button1 = PlaceButton(this, "Button1", QRect(16, 222, 105, 25), QStringLiteral("Test All Ports"));
     OKBtn = PlaceButton(this, "OKBtn", QRect(132, 222, 115, 25), QStringLiteral("Use Detected Port"));
     CancelBtn = PlaceButton(this, "CancelBtn", QRect(258, 222, 95, 25), QStringLiteral("Cancel"));
+    // Enter presses the button that has the focus ("Test All Ports" at
+    // first, "Use Detected Port" once a camera answered).
+    for (QPushButton* b : {Button1, OKBtn, CancelBtn})
+        b->setAutoDefault(true);
     OnClick(Button1, [this] { Button1Click(); });
     OnClick(OKBtn, [this] { done(mrOk); });
     OnClick(CancelBtn, [this] { CancelBtnClick(); });

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace lumvane {
 
@@ -121,8 +122,13 @@ void tpictureproperties::Load()
     const QString path = fs::existingPath(properties_);
     if (!path.isEmpty()) {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            const int err = errno;
+        // Only a plain file is read: opening a pipe or device of that name
+        // could wait for ever.
+        struct stat st {};
+        const int statError = ::stat(QFile::encodeName(path).constData(), &st) == 0 ? 0 : errno;
+        const bool plain = statError == 0 && S_ISREG(st.st_mode);
+        if (!plain || !f.open(QIODevice::ReadOnly)) {
+            const int err = plain ? errno : statError != 0 ? statError : EACCES;
             throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
         }
         const QByteArray bytes = f.read(kPicPropRecordSize);

@@ -180,11 +180,13 @@ void tdiskthumbmanager::ClearListing()
     collection_.Clear();
     items_.clear();
     folder_.clear();
+    ++listing_;
 }
 
 void tdiskthumbmanager::CreateItems()
 {
     items_.assign(static_cast<size_t>(collection_.Count()), tthumbitem{});
+    ++listing_;
 }
 
 void tdiskthumbmanager::StartListing(bool runPass)
@@ -204,11 +206,15 @@ void tdiskthumbmanager::StartListing(bool runPass)
         LoadThumbnails();
 }
 
-void tdiskthumbmanager::Rescan()
+uint64_t tdiskthumbmanager::Rescan()
 {
     StopLoading();
-    if (Edition::isKX())
+    if (Edition::isKX()) {
+        const uint64_t before = listing_;
         pumpEvents();  // lets an interrupted pass end
+        if (listing_ != before)
+            return 0;  // an event listed a folder meanwhile: that listing stands
+    }
     // The folder becomes the process's current folder; KX-Lumvane goes on
     // with whatever the current folder is when that fails.
     if (::chdir(QFile::encodeName(folder_).constData()) != 0 && !Edition::isKX())
@@ -218,7 +224,9 @@ void tdiskthumbmanager::Rescan()
     collection_.Clear();
     collection_.ScanFolder(folder_, filter_);
     CreateItems();
+    const uint64_t made = listing_;
     StartListing(true);
+    return made;
 }
 
 void tdiskthumbmanager::SetDirectory(const QString& folder)
@@ -259,8 +267,10 @@ void tdiskthumbmanager::Refresh()
             return;
         }
         const int remembered = current_;
-        Rescan();
-        GoTo(remembered);
+        // The pass pumps events: the remembered index only counts for the
+        // listing made here, not for one an event made meanwhile.
+        if (Rescan() == listing_)
+            GoTo(remembered);
     } catch (const std::exception&) {
         // A refresh never reports a failure.
     }

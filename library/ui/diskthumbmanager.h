@@ -106,7 +106,9 @@ public:
 
 private:
     void LayoutGrid();
-    void Rescan();
+    // Lists folder_ again; returns the number of the listing it made, or 0
+    // when a listing made by an event during its pump took its place.
+    uint64_t Rescan();
     void ClearListing();
     void StartListing(bool runPass);
     void CreateItems();
@@ -130,6 +132,9 @@ private:
     int current_ = 0;
     timagecollection collection_;
     QFont captionFont_;
+    // Goes up with every new listing (or clearing), so code that pumps
+    // events can tell whether the listing it made is still the one shown.
+    uint64_t listing_ = 0;
 };
 
 } // namespace lumvane

@@ -2,7 +2,6 @@
 
 #include "tests/campanel/panel_fixture.h"
 
-#include "library/camerapic/camfile.h"
 #include "tests/support/test_env.h"
 
 #include <QFile>
@@ -67,95 +66,6 @@ void FakeHost::SaveShownPictureAsJpeg(int n)
     current.saveToFile(name.path() + QLatin1Char('/') + name.fileName().toLower());
 }
 
-// ---- picture list over the engine ----
-
-int EngineList::GetPictureCount() { return count_ = engine_.GetPictureCount(); }
-
-void EngineList::fetch(int n)
-{
-    const size_t i = static_cast<size_t>(n);
-    loaded_.at(i) = true;
-    slots_[i] = QImage();
-    bool fine = false, movie = false;
-    engine_.GetThumbnailBitmap(n, slots_[i], fine, movie);
-    fine_[i] = fine;
-    movie_[i] = movie;
-}
-
-void EngineList::RefreshThumbnails()
-{
-    GetPictureCount();
-    for (int n = 1; n <= std::min(count_, 300); ++n) {
-        if (loaded_[static_cast<size_t>(n)])
-            continue;
-        fetch(n);
-        bool stop = false;
-        if (OnThumbnail)
-            OnThumbnail(n, stop);
-        if (stop)
-            break;
-    }
-}
-
-void EngineList::EnsureThumbnail(int n)
-{
-    GetPictureCount();
-    if (n < 1 || n > count_)
-        throw Error("Thumbnail out of range");
-    if (loaded_.at(static_cast<size_t>(n)))
-        return;
-    fetch(n);
-    bool stop = false;
-    if (OnThumbnail)
-        OnThumbnail(n, stop);
-}
-
-void EngineList::LoadPicture(int n, JpegImage& picture, const ProgressEvent& progress)
-{
-    engine_.OnProgress = progress;
-    QByteArray data;
-    uint8_t kind = 0;
-    engine_.DownloadPicture(n, data, kind);
-    engine_.StreamToJpeg(data, picture);
-}
-
-void EngineList::SavePictureAsCam(int n, const QString& fileName)
-{
-    QByteArray data, cam;
-    uint8_t kind = 0;
-    engine_.DownloadPicture(n, data, kind);
-    WriteCamFile(data, cam, kind);
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(cam) != cam.size())
-        throw Error(QStringLiteral("cannot write ") + fileName);
-}
-
-void EngineList::DeletePicture(int n)
-{
-    engine_.DeletePicture(n);
-    for (int i = n; i < std::min(count_, 300); ++i) {
-        const size_t to = static_cast<size_t>(i), from = to + 1;
-        slots_[to] = slots_[from];
-        loaded_[to] = loaded_[from];
-        fine_[to] = fine_[from];
-        movie_[to] = movie_[from];
-    }
-    loaded_[static_cast<size_t>(std::min(count_, 300))] = false;
-    --count_;
-}
-
-void EngineList::DeleteAllPictures()
-{
-    engine_.DeleteAllPictures();
-    Clear();
-}
-
-void EngineList::Clear()
-{
-    loaded_.fill(false);
-    count_ = 0;
-}
-
 // ---- fixture ----
 
 void PanelTest::TearDown()
@@ -172,11 +82,11 @@ void PanelTest::start(qvsim::ModelKind kind, const std::function<void(qvsim::Cam
         return;
     engine->SetFastSpeedIndex(LinkSpeedIndex);
     engine->OnProgress = nullptr;
-    list = std::make_unique<EngineList>(*engine);
+    list = std::make_unique<tthumbmanager>(*engine, host.config.cacheFolder);
     output = freshDir(QStringLiteral("out"));
     host.config.outputFolder.set(output);
     host.config.portName.set(QStringLiteral("COM3:"));
-    panel = std::make_unique<tcamerapanel>(host, host.config, host.ftpConfig, host.extra, host.contact);
+    panel = std::make_unique<tcamerapanel>(host, host.fields());
     panel->Attach(engine.get(), list.get());
     panel->SettingsToControls();
     panel->ThumbnailPage->resize(140, 300);

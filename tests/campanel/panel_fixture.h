@@ -1,13 +1,14 @@
 #pragma once
 // The camera panel on a simulated camera: a main window stand-in that keeps
 // the activity flags, pages, status line and the picture on display and
-// saves pictures under generated names; a picture list over the engine
-// without a download cache; the engine on "COM3:" mapped to the simulator.
+// saves pictures under generated names; the camera picture list and the
+// engine on "COM3:" mapped to the simulator.
 
 #include "app/camera/campanel.h"
 #include "app/naming/filenames.h"
 #include "app/records/kx_records.h"
 #include "camera/qv/qvengine.h"
+#include "camera/thumbmanager.h"
 #include "library/pixel/jpegimage.h"
 #include "library/ui/drawgrid1.h"
 #include "platform/clock.h"
@@ -63,6 +64,10 @@ public:
     kx::tcontactdata contact;
     kx::tautocapturedata autoCapture;
     tfilenamer namer;
+    qint32 cameraPictureCount = 0;
+    std::array<u8, 301> cameraSelection{};
+    qint32 currentCameraPicture = 0;
+    tcamerapanelfields fields() { return {config, ftpConfig, extra, contact, cameraPictureCount, cameraSelection, currentCameraPicture}; }
 
     std::array<bool, 8> flags{};
     bool stop = false;
@@ -77,31 +82,6 @@ public:
     int previews = 0;
     JpegImage current;
     std::vector<int> savedThumbnails;
-};
-
-// The picture list as the panel uses it, straight over the engine.
-class EngineList : public tcamerapicturelist {
-public:
-    explicit EngineList(tqvProtocolEngine& engine) : engine_(engine) {}
-    int GetPictureCount() override;
-    void RefreshThumbnails() override;
-    void EnsureThumbnail(int n) override;
-    bool IsLoaded(int n) override { return loaded_.at(static_cast<size_t>(n)); }
-    const QImage* GetBitmap(int n) override { return loaded_.at(static_cast<size_t>(n)) ? &slots_.at(static_cast<size_t>(n)) : nullptr; }
-    bool IsFinePicture(int n) override { return fine_.at(static_cast<size_t>(n)); }
-    bool IsMovie(int n) override { return movie_.at(static_cast<size_t>(n)); }
-    void LoadPicture(int n, JpegImage& picture, const ProgressEvent& progress) override;
-    void SavePictureAsCam(int n, const QString& fileName) override;
-    void DeletePicture(int n) override;
-    void DeleteAllPictures() override;
-    void Clear() override;
-
-private:
-    void fetch(int n);
-    tqvProtocolEngine& engine_;
-    int count_ = 0;
-    std::array<QImage, 301> slots_{};
-    std::array<bool, 301> loaded_{}, fine_{}, movie_{};
 };
 
 // The commands fixture's camera and engine, with the panel on them.
@@ -121,7 +101,7 @@ protected:
     QImage gridImage();
 
     FakeHost host;
-    std::unique_ptr<EngineList> list;
+    std::unique_ptr<tthumbmanager> list;
     std::unique_ptr<tcamerapanel> panel;
     QString output;
 };

@@ -329,7 +329,8 @@ TEST_F(PanelTest, EmptyCameraPictureIsNotSaved)
     host.config.saveJpeg = 1;
     host.config.saveCam = 1;
     panel->ShowThumbnails1Click();
-    EXPECT_THROW(panel->FetchCameraPicture(7), Error);
+    EXPECT_EQ(test::errorText([&] { panel->FetchCameraPicture(7); }),
+              QStringLiteral("The camera sent no data for picture 7; nothing was saved"));
     EXPECT_TRUE(filesIn(output).isEmpty());
     EXPECT_EQ(host.progressTexts.back(), QStringLiteral("Ready"));
 }

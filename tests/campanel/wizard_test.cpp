@@ -45,9 +45,10 @@ TEST(ConnectionWizard, FindsTheCameraOnTheThirdPortAndKeepsIt)
     QStringList status, errors;
     QString found;
     bool okEnabledBefore = true;
-    WhenModal answer([&](QWidget*) {
+    WhenModal answer([&](QWidget* dialog) {
         okEnabledBefore = wiz.OKBtn->isEnabled();
-        wiz.Button1->click();
+        EXPECT_EQ(dialog->focusWidget(), wiz.Button1);
+        test::pressKey(dialog, Qt::Key_Return); // "Test All Ports" has the focus
         status = column(wiz.StatusLabels);
         errors = column(wiz.ErrorLabels);
         found = wiz.Label16->text();
@@ -55,7 +56,8 @@ TEST(ConnectionWizard, FindsTheCameraOnTheThirdPortAndKeepsIt)
         EXPECT_TRUE(wiz.StatusLabels[2]->font().bold());
         EXPECT_FALSE(wiz.StatusLabels[0]->font().bold());
         EXPECT_FALSE(wiz.PortLabels[2]->font().bold());
-        wiz.OKBtn->click();
+        EXPECT_EQ(dialog->focusWidget(), wiz.OKBtn);
+        test::pressKey(dialog, Qt::Key_Return); // "Use Detected Port"
     });
     QString port = QStringLiteral("junk");
     EXPECT_TRUE(wiz.Execute(engine, port));

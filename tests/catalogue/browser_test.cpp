@@ -253,6 +253,32 @@ TEST(Browser, ANewListingInTheMiddleOfAPass)
     EXPECT_EQ(b.man->Collection().Count(), 2);
 }
 
+TEST(Browser, ARefreshInterruptedByANewListingLeavesThatListingAlone)
+{
+    const QString first = pictureFolder("browse-refresh-a", 4);
+    const QString second = pictureFolder("browse-refresh-b", 4);
+    Browser b;
+    b.man->SetFilter(2);
+    b.man->SetDirectory(first);
+    b.man->SetAutoLoad(true);
+    b.click(3);
+    ASSERT_EQ(b.man->CurrentIndex(), 3);
+    bool clicked = false;
+    b.man->OnThumbLoaded = [&](tdiskthumbmanager* m, int) {
+        if (m->Folder() == first && !clicked) {  // the user opens another folder during the refresh
+            clicked = true;
+            QTimer::singleShot(0, [&] { b.man->SetDirectory(second); });
+        }
+    };
+    b.man->Refresh();
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(b.man->Folder(), second);
+    // The new folder keeps its own first item: the refresh's old index is not applied to it.
+    EXPECT_EQ(b.man->CurrentIndex(), 1);
+    EXPECT_EQ(b.man->CurrentFile(), second + "/p1.jpg");
+    EXPECT_EQ(b.selection(), "1000");
+}
+
 TEST(Browser, ListingChanges)
 {
     const QString dir = pictureFolder("browse-list", 3);

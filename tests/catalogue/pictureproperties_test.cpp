@@ -5,6 +5,7 @@
 #include "tests/support/test_env.h"
 
 #include <QDir>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace lumvane;
@@ -202,4 +203,39 @@ TEST(PictureProperties, ReservedBytesSurviveALoadAndSave)
     const QByteArray saved = test::readBytes(dir + "/p.KXV");
     EXPECT_EQ(saved[3948], 0x12);
     EXPECT_EQ(saved[3951], 0x34);
+}
+
+TEST(PictureProperties, WindowsCodePageTextRoundTrips)
+{
+    // Every byte but 0 in a description line comes back as the same byte
+    // after a load and a save (the five unassigned bytes included).
+    const QString dir = test::freshDir("props-cp1252");
+    QByteArray line(256, '\0');
+    line[0] = char(255);
+    for (int b = 1; b < 256; ++b)
+        line[b] = char(b);
+    QByteArray bytes(kPicPropRecordSize, '\0');
+    bytes.replace(256, 256, line);
+    bytes.replace(0, 256, line);
+    test::writeBytes(dir + "/p.KXJ", bytes);
+    tpictureproperties p;
+    p.SetPictureFile(dir + "/p.jpg");
+    p.Load();
+    ASSERT_EQ(p.Description.size(), 1);
+    EXPECT_EQ(p.Description[0][0x80 - 1], QChar(0x20AC));
+    p.SetTitle(p.Title());
+    p.Save();
+    EXPECT_EQ(test::readBytes(dir + "/p.KXJ"), bytes);
+}
+
+TEST(PictureProperties, APropertiesNameThatIsNoPlainFileFailsWithoutWaiting)
+{
+    const QString dir = test::freshDir("props-fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir + "/p.KXJ").constData(), 0600), 0);
+    QDir().mkpath(dir + "/d.KXJ");
+    for (const char* picture : {"/p.jpg", "/d.jpg"}) {
+        tpictureproperties p;
+        p.SetPictureFile(dir + picture);
+        EXPECT_TRUE(messageOf([&] { p.Load(); }).startsWith("Cannot open file")) << picture;
+    }
 }

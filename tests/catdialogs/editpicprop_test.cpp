@@ -184,6 +184,30 @@ TEST(PictureProperties, AnEmptyKeywordLineKeepsTheFile)
     EXPECT_TRUE(test::readProps(jpg).keywords.isEmpty());
 }
 
+TEST(PictureProperties, OkWithoutEditsKeepsEveryStoredCharacter)
+{
+    // Texts come from other computers in Windows-1252; a no-break space
+    // (byte A0) in any box must come back as the same byte.
+    const QString dir = test::freshDir("props-nbsp");
+    const QString jpg = dir + "/a.jpg";
+    const QString nbsp = QString(QChar(0x00A0));
+    test::writeProps(jpg, {"t" + nbsp + "x", {"one" + nbsp + "line", QString::fromUtf8("caf\u00e9 \u20ac")},
+                           {"k" + nbsp + "w"}, 0});
+    const QByteArray before = test::bytesOf(dir + "/a.KXJ");
+    ASSERT_TRUE(before.contains("one\xA0line"));
+    Teditpicprop dlg;
+    runEdit(dlg, itemOf(jpg, diskkind::Jpg()), nullptr, "Button1");
+    EXPECT_EQ(test::bytesOf(dir + "/a.KXJ"), before);
+
+    Taddkeywords add;
+    WhenModal answer([&](QWidget* d) {
+        child<QPlainTextEdit>(d, "Memo1")->setPlainText("a" + nbsp + "b");
+        child<QPushButton>(d, "Button1")->click();
+    });
+    add.Execute(1, {jpg});
+    EXPECT_EQ(test::readProps(jpg).keywords, QStringList({"a" + nbsp + "b", "k" + nbsp + "w"}));
+}
+
 namespace {
 
 QString runAdd(Taddkeywords& dlg, int count, const QStringList& files, const QString& typed, const char* button)

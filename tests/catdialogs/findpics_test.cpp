@@ -1,4 +1,5 @@
 #include "library/ui/dialogs/findpics.h"
+#include "platform/edition.h"
 #include "platform/prompt.h"
 #include "tests/catdialogs/support.h"
 #include "tests/support/test_env.h"
@@ -117,6 +118,27 @@ TEST(FindPictures, FindsByEachModeInTheChosenFolders)
     setUp(dlg, root + "/sub", "sun", Tfindpics::mmAnyProperty);
     dlg.Button1Click();
     EXPECT_EQ(relative(root, dlg.Hits()), QStringList({"sub/IMG01.JPG", "sub/m.AVI"}));
+}
+
+TEST(FindPictures, TheOtherEditionsSearchJpgPicturesWithoutAskingForKinds)
+{
+    const QString root = makeTree();
+    for (EditionId edition : {EditionId::MD, EditionId::FN}) {
+        ScopedEdition scoped(edition);
+        ScriptedPrompts prompts;
+        Tfindpics dlg;
+        EXPECT_TRUE(dlg.CheckBox1->isHidden());
+        EXPECT_TRUE(dlg.CheckBox2->isHidden());
+        // The boxes' state counts for nothing; movies' and CAM pictures'
+        // properties are never searched.
+        setUp(dlg, root, "sun", Tfindpics::mmKeywords, false, false);
+        dlg.Button1Click();
+        EXPECT_TRUE(prompts.texts().isEmpty());
+        EXPECT_EQ(relative(root, dlg.Hits()), QStringList({"a.jpg", "sub/IMG01.JPG", "third/t.jpg"}));
+        setUp(dlg, root, "beach", Tfindpics::mmAnyProperty);
+        dlg.Button1Click();
+        EXPECT_EQ(relative(root, dlg.Hits()), QStringList({"sub/c.jpg"}));
+    }
 }
 
 TEST(FindPictures, NoFileKindTickedRefusesInEveryMode)

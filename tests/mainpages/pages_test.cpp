@@ -245,7 +245,7 @@ TEST(Menus, CaptionsShortcutsAndCommandsStillToCome)
     EXPECT_EQ(titles, QStringList({"&File", "&Show", "&View", "S&elect", "&Camera", "Se&tup", "Con&tacts", "Help"}));
 
     w.action("Find1")->trigger();
-    w.action("ReportVoltage1")->trigger();
+    w.action("ShowCurrentSheet1")->trigger();
     EXPECT_EQ(w.prompts.texts(),
               QStringList({"This command is not available yet.", "This command is not available yet."}));
 }

@@ -27,7 +27,7 @@ void Taddkeywords::Execute(int selectedCount, const QStringList& files)
     Label1->setText(selectedCount == 1 ? QStringLiteral("You have selected 1 picture")
                                        : QStringLiteral("You have selected %1 pictures").arg(selectedCount));
     Memo1->setFocus();
-    if (exec() != mrOk || MemoLines(Memo1->toPlainText()).isEmpty())
+    if (exec() != mrOk || MemoLines(MemoContents(*Memo1)).isEmpty())
         return;
     for (const QString& file : files)
         AddKeywordsTo(file);
@@ -45,7 +45,7 @@ void Taddkeywords::AddKeywordsTo(const QString& path)
     tpictureproperties properties;
     properties.SetPictureFile(path);
     properties.Load();
-    for (const QString& keyword : MemoLines(Memo1->toPlainText()))
+    for (const QString& keyword : MemoLines(MemoContents(*Memo1)))
         properties.Keywords.Add(keyword);
     properties.Save();
 }

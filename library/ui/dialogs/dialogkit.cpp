@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <QTextDocument>
 
 namespace lumvane {
 
@@ -29,6 +30,15 @@ QStringList MemoLines(const QString& text)
 }
 
 QString MemoText(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }
+
+QString MemoContents(const QPlainTextEdit& memo)
+{
+    // The document's plain text would turn no-break spaces into spaces.
+    QString text = memo.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
 
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text, Qt::Alignment align)
 {

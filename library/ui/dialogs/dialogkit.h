@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
@@ -27,6 +28,9 @@ enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrSkip = 5 };
 QStringList MemoLines(const QString& text);
 // The text that shows lines in a plain-text box.
 QString MemoText(const QStringList& lines);
+// The text of a plain-text box exactly as typed, line breaks as "\n"
+// (a no-break space stays one: it is a character of the stored texts).
+QString MemoContents(const QPlainTextEdit& memo);
 
 // Creates a widget of type W on parent with its component name and geometry.
 template <class W, class... Args>

@@ -135,9 +135,9 @@ void Teditpicprop::Execute(const CurrentItemInfo& item)
 
     properties.SetTitle(Edit1->text());
     properties.Keywords.Clear();
-    for (const QString& keyword : MemoLines(Memo2->toPlainText()))
+    for (const QString& keyword : MemoLines(MemoContents(*Memo2)))
         properties.Keywords.Add(keyword);
-    properties.Description = MemoLines(Memo1->toPlainText());
+    properties.Description = MemoLines(MemoContents(*Memo1));
     if (cam)
         properties.SetOrientation(ComboBox1->currentIndex());
     properties.Save();

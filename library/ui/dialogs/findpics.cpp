@@ -3,6 +3,7 @@
 #include "library/catalogue/imagecollection.h"
 #include "library/catalogue/pictureproperties.h"
 #include "library/ui/diskthumbmanager.h"
+#include "platform/edition.h"
 #include "platform/fs.h"
 #include "platform/fs_tree.h"
 #include "platform/prompt.h"
@@ -31,6 +32,9 @@ Tfindpics::Tfindpics(QWidget* parent)
     CheckBox2 = Place<QCheckBox>(GroupBox2, "CheckBox2", QRect(154, 50, 80, 22), QStringLiteral("CAM files"));
     CheckBox1->setChecked(true);
     CheckBox2->setChecked(true);
+    // Only KX-Lumvane asks which kinds to look for; the others search JPG pictures.
+    for (QWidget* w : std::initializer_list<QWidget*>{Label3, CheckBox1, CheckBox2})
+        w->setVisible(Edition::isKX());
     Label4 = PlaceLabel(GroupBox2, "Label4", QRect(10, 76, 70, 20), QStringLiteral("Look in :"));
     DriveComboBox1 = Place<TDriveComboBox>(GroupBox2, "DriveComboBox1", QRect(80, 74, 148, 24));
     DirectoryListBox1 = Place<TDirectoryListBox>(GroupBox2, "DirectoryListBox1", QRect(10, 100, 218, 52));
@@ -93,7 +97,7 @@ void Tfindpics::Button1Click()
         done(mrOk);
         return;
     }
-    if (!CheckBox1->isChecked() && !CheckBox2->isChecked()) {
+    if (Edition::isKX() && !CheckBox1->isChecked() && !CheckBox2->isChecked()) {
         errorBox(QStringLiteral("You have not selected any files to Look For"));
         return;
     }
@@ -159,7 +163,8 @@ void Tfindpics::SearchFolder(const QString& folder)
             hits_.append(folder + name);
         return;
     }
-    const bool jpg = CheckBox1->isChecked(), cam = CheckBox2->isChecked();
+    const bool jpg = !Edition::isKX() || CheckBox1->isChecked();
+    const bool cam = Edition::isKX() && CheckBox2->isChecked();
     const QString mask = jpg && cam ? QStringLiteral("*.KX?") : jpg ? QStringLiteral("*.KXJ") : QStringLiteral("*.KXC");
     tpictureproperties properties;
     for (const QString& name : fs::listFilesWithHidden(folder, mask)) {
@@ -167,7 +172,7 @@ void Tfindpics::SearchFolder(const QString& folder)
         const QString last4 = name.right(4);
         QString picture;
         if (last4 == QLatin1String(".KXJ"))
-            picture = QStringLiteral("jpg");
+            picture = Edition::isKX() ? QStringLiteral("jpg") : QStringLiteral("JPG");
         else if (last4 == QLatin1String(".KXC"))
             picture = QStringLiteral("CAM");
         else if (last4 == QLatin1String(".KXV"))
