@@ -4,6 +4,7 @@
 #include "platform/xdg.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -84,6 +85,16 @@ QList<Drive> list()
         if (fs::isFolder(root))
             result.append(Drive{letter, root});
     return result;
+}
+
+bool isDriveRoot(const QString& folder)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty())
+        return false;
+    const QList<Drive> all = list();
+    return std::any_of(all.begin(), all.end(),
+                       [&](const Drive& d) { return QFileInfo(d.root).canonicalFilePath() == real; });
 }
 
 Drive driveOf(const QString& path)

@@ -27,6 +27,9 @@ QString mapFile();
 // Every drive, in letter order. Mapped folders that do not exist are left out.
 QList<Drive> list();
 
+// True when folder is the root of a drive (the same folder, however spelt).
+bool isDriveRoot(const QString& folder);
+
 // The drive whose root holds path (the longest root that does), or the
 // first drive when none does; an empty letter when there are no drives.
 Drive driveOf(const QString& path);

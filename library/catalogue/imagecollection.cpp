@@ -1,5 +1,6 @@
 #include "library/catalogue/imagecollection.h"
 
+#include "platform/drivemap.h"
 #include "platform/edition.h"
 #include "platform/error.h"
 #include "platform/fs.h"
@@ -229,6 +230,8 @@ void timagecollection::AddMatchingFiles(const QString& mask)
 void timagecollection::AddSubfolders(const QString& folder)
 {
     QStringList names = fs::listSubfolders(folder);
+    if (drives::isDriveRoot(folder))
+        names.removeAll(QStringLiteral(".."));  // nothing above a drive's root
     std::sort(names.begin(), names.end(), fs::nameLess);
     const int first = Count();
     for (const QString& name : names)

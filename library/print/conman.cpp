@@ -104,8 +104,11 @@ void tconman::AddPicture(const QImage& bitmap, const QString& fileName, const tc
 {
     if (!inProgress_)
         StartSheet();
+    // The captions read the picture's files; when that fails the picture
+    // takes no cell, so a sheet never stays full without being finished.
+    const QStringList lines = CaptionLines(fileName, captions);
     ++count_;
-    DrawPictureInCell(bitmap, fileName, captions);
+    DrawPictureInCell(bitmap, lines);
     if (static_cast<long long>(count_) >= static_cast<long long>(rows_) * columns_)
         FinishSheet();
 }
@@ -156,12 +159,10 @@ QStringList tconman::CaptionLines(const QString& fileName, const tcontactcaption
     return lines;
 }
 
-void tconman::DrawPictureInCell(const QImage& bitmap, const QString& fileName, const tcontactcaptions& captions)
+void tconman::DrawPictureInCell(const QImage& bitmap, const QStringList& lines)
 {
     const Box cell = CellRect(count_);
     Box picture = cell;
-
-    const QStringList lines = CaptionLines(fileName, captions);
 
     QPainter painter(&sheet_);
     PainterCanvas canvas(painter, sheet_.logicalDpiY());

@@ -84,7 +84,7 @@ public:
     static QStringList CaptionLines(const QString& fileName, const tcontactcaptions& captions);
 
 private:
-    void DrawPictureInCell(const QImage& bitmap, const QString& fileName, const tcontactcaptions& captions);
+    void DrawPictureInCell(const QImage& bitmap, const QStringList& captionLines);
     PrintFont captionFont() const;
 
     bool inProgress_ = false;

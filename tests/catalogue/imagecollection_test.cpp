@@ -1,6 +1,8 @@
 #include "library/catalogue/imagecollection.h"
+#include "platform/drivemap.h"
 #include "platform/edition.h"
 #include "platform/error.h"
+#include "platform/xdg.h"
 #include "tests/catalogue/helpers.h"
 #include "tests/support/test_env.h"
 
@@ -47,6 +49,21 @@ TEST(ImageCollection, ListsSubfoldersFirstWithDateFoldersInDateOrderThenEachKind
     c.Clear();
     c.ScanFolder(dir, 4);
     EXPECT_EQ(names(c), QStringList({"..", "01Jan00", "05Jan00", "10abc", "30Dec99", "15Feb00", "Trips"}));
+}
+
+TEST(ImageCollection, NoParentEntryInTheRootOfADrive)
+{
+    const QString card = test::freshDir("coll-drive-root");
+    test::makeDirs(card, {"DCIM"});
+    xdg::makePrivateDir(xdg::configDir());
+    test::writeBytes(drives::mapFile(), QStringLiteral("E:=%1\n").arg(card).toUtf8());
+    timagecollection c;
+    c.ScanFolder(card + "/", 4);
+    EXPECT_EQ(names(c), QStringList({"DCIM"}));
+    c.Clear();
+    c.ScanFolder(card + "/DCIM", 4);
+    EXPECT_EQ(names(c), QStringList({".."}));
+    QFile::remove(drives::mapFile());
 }
 
 TEST(ImageCollection, FilterBitsChooseTheGroups)

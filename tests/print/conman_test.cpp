@@ -6,6 +6,7 @@
 #include "tests/support/test_env.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 
@@ -92,6 +93,31 @@ TEST(ContactSheet, AFailingCallbackStillEndsTheSheet)
     sheet.OnSheetFull = nullptr;
     sheet.AddPicture(solid(4, 4), QString(), noCaptions);
     EXPECT_EQ(sheet.Count(), 1);  // a new sheet, first cell
+}
+
+TEST(ContactSheet, APictureWhoseCaptionCannotBeReadTakesNoCell)
+{
+    // The last cell's picture fails (its properties cannot be read): the
+    // next picture still fills that cell and ends the sheet.
+    const QString dir = lumvane::test::freshDir("conman-unreadable");
+    const QString good = writeFile(dir, "good.jpg", 10);
+    const QString bad = writeFile(dir, "bad.jpg", 10);
+    QDir().mkpath(dir + "/bad.KXJ");  // no file to read
+    tconman sheet;
+    sheet.SetRows(1);
+    sheet.SetColumns(2);
+    sheet.Borders = false;
+    const tcontactcaptions titles{true, false, false};
+    QImage full;
+    sheet.OnSheetFull = [&](tconman& c) { full = c.Sheet(); };
+    sheet.AddPicture(solid(4, 4, Qt::red), good, titles);
+    EXPECT_TRUE(messageOf([&] { sheet.AddPicture(solid(4, 4, Qt::green), bad, titles); }).startsWith("Cannot open"));
+    EXPECT_EQ(sheet.Count(), 1);
+    sheet.AddPicture(solid(4, 4, Qt::blue), good, titles);
+    EXPECT_FALSE(sheet.InProgress());
+    ASSERT_FALSE(full.isNull());
+    const Box second = sheet.CellRect(2);
+    EXPECT_EQ(full.pixelColor((second.left + second.right) / 2, (second.top + second.bottom) / 2), QColor(Qt::blue));
 }
 
 TEST(ContactSheet, Refusals)
