@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -14,10 +15,11 @@ namespace lumvane {
 namespace {
 
 // sum / n rounded to the nearest integer, exact halves to the even neighbour.
-inline uint32_t roundedQuotient(uint32_t sum, uint32_t n)
+template <class Sum>
+inline Sum roundedQuotient(Sum sum, Sum n)
 {
-    const uint32_t q = sum / n;
-    const uint32_t twiceRest = 2 * (sum - q * n);
+    const Sum q = sum / n;
+    const Sum twiceRest = 2 * (sum - q * n);
     if (twiceRest > n || (twiceRest == n && (q & 1)))
         return q + 1;
     return q;
@@ -96,40 +98,33 @@ void PlainStretch(const QImage* source, QImage* target)
     }
 }
 
-void ShrinkAverage(const QImage* source, QImage* target)
+// The block means of ShrinkAverage, with sums of type Sum (32 bits as long as
+// k² x 255 fits, else 64).
+template <class Sum>
+void averageBlocks(const tfastbm& src, tfastbm& dst, int k)
 {
-    tfastbm src, dst;
-    src.AttachReadOnly(source);
-    dst.Attach(target);
-    const int sw = src.Width(), sh = src.Height();
     const int tw = dst.Width(), th = dst.Height();
-    const int k = sw / tw;
-    // Only a whole factor, the same both ways, is averaged; the rest is stretched.
-    if (k < 1 || k * tw != sw || k * th != sh) {
-        PlainStretch(source, target);
-        return;
-    }
-    const uint32_t n = static_cast<uint32_t>(k) * static_cast<uint32_t>(k);
+    const Sum n = static_cast<Sum>(k) * static_cast<Sum>(k);
     const size_t rowLength = static_cast<size_t>(tw) * 3;
-    std::vector<uint32_t> sums(rowLength);
+    std::vector<Sum> sums(rowLength);
     // Each target pixel is independent of the others, so rows are summed in
     // memory order.
     for (int b = 0; b < th; ++b) {
-        std::fill(sums.begin(), sums.end(), 0u);
+        std::fill(sums.begin(), sums.end(), Sum(0));
         for (int dy = 0; dy < k; ++dy) {
             const uint8_t* in = src.Row(b * k + dy);
-            uint32_t* s = sums.data();
+            Sum* s = sums.data();
             if (k == 2) {
                 for (int a = 0; a < tw; ++a, in += 6, s += 3) {
-                    s[0] += uint32_t(in[0]) + in[3];
-                    s[1] += uint32_t(in[1]) + in[4];
-                    s[2] += uint32_t(in[2]) + in[5];
+                    s[0] += Sum(in[0]) + in[3];
+                    s[1] += Sum(in[1]) + in[4];
+                    s[2] += Sum(in[2]) + in[5];
                 }
             } else if (k == 4) {
                 for (int a = 0; a < tw; ++a, in += 12, s += 3) {
-                    s[0] += uint32_t(in[0]) + in[3] + in[6] + in[9];
-                    s[1] += uint32_t(in[1]) + in[4] + in[7] + in[10];
-                    s[2] += uint32_t(in[2]) + in[5] + in[8] + in[11];
+                    s[0] += Sum(in[0]) + in[3] + in[6] + in[9];
+                    s[1] += Sum(in[1]) + in[4] + in[7] + in[10];
+                    s[2] += Sum(in[2]) + in[5] + in[8] + in[11];
                 }
             } else {
                 for (int a = 0; a < tw; ++a, s += 3)
@@ -144,6 +139,25 @@ void ShrinkAverage(const QImage* source, QImage* target)
         for (size_t i = 0; i < rowLength; ++i)
             out[i] = static_cast<uint8_t>(roundedQuotient(sums[i], n));
     }
+}
+
+void ShrinkAverage(const QImage* source, QImage* target)
+{
+    tfastbm src, dst;
+    src.AttachReadOnly(source);
+    dst.Attach(target);
+    const int sw = src.Width(), sh = src.Height();
+    const int tw = dst.Width(), th = dst.Height();
+    const int k = sw / tw;
+    // Only a whole factor, the same both ways, is averaged; the rest is stretched.
+    if (k < 1 || k * tw != sw || k * th != sh) {
+        PlainStretch(source, target);
+        return;
+    }
+    if (static_cast<uint64_t>(k) * static_cast<uint64_t>(k) * 255 <= UINT32_MAX)
+        averageBlocks<uint32_t>(src, dst, k);
+    else
+        averageBlocks<uint64_t>(src, dst, k);
 }
 
 void EnlargeSmooth(const QImage* source, QImage* target)
@@ -175,7 +189,7 @@ void EnlargeSmooth(const QImage* source, QImage* target)
                 const uint32_t sum = uint32_t(r1[a + ch]) + r1[b + ch] + r3[a + ch] + r3[b + ch] +
                                      2 * (uint32_t(r1[m + ch]) + r2[a + ch] + r2[b + ch] + r3[m + ch]) +
                                      16 * uint32_t(r2[m + ch]);
-                out[ch] = static_cast<uint8_t>(roundedQuotient(sum, 28));
+                out[ch] = static_cast<uint8_t>(roundedQuotient<uint32_t>(sum, 28));
             }
         }
     }

@@ -61,7 +61,9 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes)
 
 std::optional<QByteArray> readPrivateFile(const QString& path, qint64 maxSize)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // O_NONBLOCK: a pipe put in the file's place must not hold the open up
+    // (it is then refused below as not a plain file).
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};

@@ -122,8 +122,13 @@ std::optional<QByteArray> SettingsKey::readProtected(const QString& name, qint64
 void SettingsKey::writeProtected(const QString& name, const QByteArray& plain)
 {
     const auto sealed = secret::protect(plain, name.toUpper().toUtf8());
-    if (!sealed)
+    if (!sealed) {
+        // An older value would bring back a password the user has since
+        // changed or cleared: it goes, and the field reads empty next time.
+        for (const QString& file : filesOfValue(folder_, name))
+            QFile::remove(folder_ + QLatin1Char('/') + file);
         throw Error(QStringLiteral("The password could not be stored protected (%1)").arg(name));
+    }
     writeBinary(name, *sealed);
 }
 

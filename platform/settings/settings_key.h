@@ -48,8 +48,8 @@ public:
 
     // A protected value: the bytes are sealed with the user's secret key.
     // readProtected gives nothing when the value is missing or does not open;
-    // writeProtected raises lumvane::Error (and stores nothing) when the
-    // protection fails.
+    // writeProtected raises lumvane::Error when the protection fails; it then
+    // stores nothing and removes any older value of the name.
     std::optional<QByteArray> readProtected(const QString& name, qint64 maxSize) const;
     void writeProtected(const QString& name, const QByteArray& plain);
 

@@ -181,3 +181,27 @@ TEST(RegConfig, DamagedValuesNeverCrash)
         EXPECT_LE(extra.browserFolder.text().toUtf8().size(), 255 * 3);
     }
 }
+
+TEST(RegConfig, FailedProtectionStoresNoClearTextAndNoOlderPassword)
+{
+    Store s;
+    kx::tftpconfigdata ftp = kx::defaultFtpConfigData();
+    ftp.dialUpPassword.set("older-pw");
+    s.reg.WriteFtpConfig(ftp);
+
+    // The user's key cannot be read or made: the close reports the failure.
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QString blocked = test::freshDir("blocked-data") + "/file";
+    writeFile(blocked, "not a folder");
+    ::setenv("XDG_DATA_HOME", QFile::encodeName(blocked).constData(), 1);
+    ftp.dialUpPassword.set("newer-pw");
+    EXPECT_THROW(s.reg.WriteFtpConfig(ftp), Error);
+    ::setenv("XDG_DATA_HOME", savedData.constData(), 1);
+
+    EXPECT_FALSE(anyFileHolds(test::tempRoot(), "newer-pw"));
+    EXPECT_EQ(QFile(s.folder + "/FTPCONFIG.bin").size(), 424);
+    // The older password must not come back in place of the one the user set.
+    kx::tftpconfigdata read;
+    s.reg.ReadFtpConfig(read);
+    EXPECT_TRUE(read.dialUpPassword.isEmpty()) << read.dialUpPassword.text().toStdString();
+}

@@ -182,3 +182,13 @@ TEST(SmoothStretch, AccessorFailuresPassThrough)
     EXPECT_THROW(SmoothStretch(&rgb32, &t2, true), Error);
     EXPECT_THROW(SmoothStretch(nullptr, &t2, true), Error);
 }
+
+TEST(SmoothStretch, LargeWholeFactorSumsDoNotOverflow)
+{
+    // 4200 x 4200 white pixels to one: a block sum of 4200² x 255 passes 32 bits.
+    ScopedEdition md(EditionId::MD);
+    const QImage source = test::solidImage(4200, 4200, 255, 254, 1);
+    QImage target = blank(1, 1);
+    SmoothStretch(&source, &target, true);
+    EXPECT_EQ(rgbAt(target, 0, 0), 0xfffe01u);
+}

@@ -52,13 +52,18 @@ TEST(Guard, UncaughtFailuresShowTheirMessageAndTheCallerGoesOn)
 TEST(Clock, TestClockFixesTheStartAndSleepsWithoutWaiting)
 {
     const QDateTime start(QDate(2001, 1, 5), QTime(10, 0));
-    TestClock clock(start, 1000.0);
-    EXPECT_EQ(&clockService(), &clock);
-    clockService().sleepMs(3'600'000);
-    EXPECT_GE(clockService().now(), start.addSecs(3600));
-    EXPECT_LT(clockService().now(), start.addSecs(3700));
-    EXPECT_EQ(clock.sleptMs(), 3'600'000);
-    EXPECT_EQ(clock.timerMs(1000), 1);
+    {
+        // Real time runs on at its own speed here, so a slow machine gets
+        // 100 s of slack before the check below could fail.
+        TestClock clock(start);
+        EXPECT_EQ(&clockService(), &clock);
+        clockService().sleepMs(3'600'000);
+        EXPECT_GE(clockService().now(), start.addSecs(3600));
+        EXPECT_LT(clockService().now(), start.addSecs(3700));
+        EXPECT_EQ(clock.sleptMs(), 3'600'000);
+    }
+    TestClock fast(start, 1000.0);
+    EXPECT_EQ(fast.timerMs(1000), 1);
 }
 
 TEST(Clock, PumpingWaitProcessesOnceAndEndsOnStop)

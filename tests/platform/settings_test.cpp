@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lumvane;
 
@@ -143,11 +144,13 @@ TEST(SettingsKey, DamagedSecretKeyIsReplacedAndOldValuesNoLongerOpen)
     EXPECT_EQ(key.readProtected("FIREWALLPASSWORD", 40), QByteArray("pw2"));
 }
 
-TEST(SettingsKey, ProtectionFailureStoresNothing)
+TEST(SettingsKey, ProtectionFailureStoresNothingAndDropsTheOlderValue)
 {
     const QString folder = test::freshDir("key") + "/Lumvane";
     SettingsKey key(folder);
     OpenedKey opened(key);
+    key.writeProtected("DIALUPPASSWORD", "older");
+    ASSERT_TRUE(QFile::exists(folder + "/DIALUPPASSWORD.bin"));
     const QByteArray savedData = qgetenv("XDG_DATA_HOME");
     const QString blocked = test::freshDir("data") + "/file";
     writeFile(blocked, "not a folder");
@@ -155,4 +158,24 @@ TEST(SettingsKey, ProtectionFailureStoresNothing)
     EXPECT_THROW(key.writeProtected("DIALUPPASSWORD", "clear"), Error);
     ::setenv("XDG_DATA_HOME", savedData.constData(), 1);
     EXPECT_FALSE(QFile::exists(folder + "/DIALUPPASSWORD.bin"));
+}
+
+TEST(SettingsKey, FilesThatAreNotPlainFilesAreNeverWaitedOn)
+{
+    // A pipe in place of the key or of a value would block a plain open for
+    // ever: the key is replaced, the value counts as one of another type.
+    const QString folder = test::freshDir("key") + "/Lumvane";
+    SettingsKey key(folder);
+    OpenedKey opened(key);
+    ASSERT_TRUE(xdg::makePrivateDir(xdg::dataDir()));
+    QFile::remove(secret::keyPath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(secret::keyPath()).constData(), 0600), 0);
+    key.writeProtected("FTPPASSWORD", "pw");
+    EXPECT_EQ(key.readProtected("FTPPASSWORD", 40), QByteArray("pw"));
+    EXPECT_EQ(QFileInfo(secret::keyPath()).size(), 32);
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/REC.bin").constData(), 0600), 0);
+    QByteArray buffer(4, '?');
+    readRecord(key, "REC", buffer.data(), 4, "dflt");
+    EXPECT_EQ(buffer, "dflt");
 }
