@@ -195,6 +195,8 @@ void tqvProtocolEngine::ReceiveData(QByteArray& stream)
                 throw tqvnotconnected(QvNotConnectedText, this);
             continue;
         }
+        if (length > TransferLimit - stream.size())
+            throw tqvnotconnected(QvNotConnectedText, this); // no camera sends that much
         writeByte(ACK);
         failures = 0;
         if (length > 0)

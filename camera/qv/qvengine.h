@@ -53,6 +53,12 @@ public:
     };
     // The most pictures a camera holds.
     static constexpr int MaxPictures = 300;
+    // The most data one block transfer may bring. The link runs at 115200
+    // baud at the most, so this much takes more than six hours; the cameras'
+    // largest files (multi-megapixel pictures, short movies) are a small part
+    // of it. A camera or a line that sends blocks without end cannot make the
+    // program hold more.
+    static constexpr qsizetype MaxTransferSize = qsizetype(256) << 20;
 
     using ProgressEvent = std::function<void(tqvProtocolEngine* sender, int position, int count, const QString& text)>;
     using NotifyEvent = std::function<void(tqvProtocolEngine* sender)>;
@@ -73,7 +79,8 @@ public:
     // One block into buffer (whose size is the capacity): data at the front,
     // length = its count (0 for the end block). Returns a BlockResult.
     int ReceiveBlock(QByteArray& buffer, int& length);
-    // One block transfer; raises tqvnotconnected when a block fails three times.
+    // One block transfer; raises tqvnotconnected when a block fails three
+    // times or the data would grow past TransferLimit.
     void ReceiveData(QByteArray& stream);
 
     bool Ping();
@@ -170,6 +177,8 @@ public:
     // Transfer progress: called after each good block with ProgressStep.
     ProgressEvent OnProgress;
     int32_t ProgressStep = 0;
+    // The bound of ReceiveData (MaxTransferSize; tests lower it).
+    qsizetype TransferLimit = MaxTransferSize;
 
     // Battery.
     double LowVoltage = 4.0;

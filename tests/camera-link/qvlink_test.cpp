@@ -248,6 +248,30 @@ TEST_F(QvLinkTest, ThirdBadBlockEndsTheLinkAt9600)
     }
 }
 
+TEST_F(QvLinkTest, TransferPastItsLimitEndsTheLinkWithoutAcknowledgingTheBlock)
+{
+    EXPECT_EQ(engine->TransferLimit, tqvProtocolEngine::MaxTransferSize);
+    engine->TransferLimit = 1000;
+    // Exactly the limit arrives whole.
+    sim->setPendingTransfer(pattern(1000));
+    QByteArray stream;
+    engine->ReceiveData(stream);
+    EXPECT_EQ(stream, pattern(1000));
+    sim->settle();
+
+    // One byte more: seven blocks of 128 fit, the eighth would pass the limit.
+    goFast();
+    sim->clearTranscript();
+    sim->setPendingTransfer(pattern(1001));
+    EXPECT_THROW(engine->ReceiveData(stream), tqvnotconnected);
+    EXPECT_LE(stream.size(), 1000);
+    EXPECT_EQ(engine->SpeedIndex, 6);
+    EXPECT_EQ(engine->Port->Params().SpeedIndex, 6);
+    EXPECT_EQ(sim->hostLine().baud, 9600);
+    // The camera took each ACK before it sent the next block: DC2 and seven ACKs, no answer to the eighth.
+    EXPECT_EQ(sim->bytesFrom(Direction::HostToCamera), QByteArray("\x12") + QByteArray(7, '\x06'));
+}
+
 TEST_F(QvLinkTest, SpeedChangesTellTheCameraFirst)
 {
     const struct {
@@ -488,9 +512,11 @@ TEST_F(QvLinkTest, RawLettersGoOutAtTheLinkSpeedAsTheyAre)
     goFast();
     sim->clearTranscript();
     sim->setCameraBaud(9600);
+    const long total = sim->hostBytesTaken() + 1;
     engine->SendRawString("M");
     EXPECT_EQ(engine->SpeedIndex, 12);
     EXPECT_EQ(sim->hostLine().baud, 9600);
+    ASSERT_TRUE(sim->settleAfter(total)); // nothing answers the letter
     EXPECT_EQ(hostBytes(), QByteArray("M"));
     EXPECT_FALSE(sim->transcript().front().garbled);
 }

@@ -10,6 +10,7 @@
 #include <QProcess>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 using namespace lumvane;
@@ -27,11 +28,13 @@ protected:
         start(kind, [&](CameraState& s) { s.driveFolder = drive; });
     }
 
+    // Nothing answers the letters: wait until the camera has them all.
     void send(const char* letters)
     {
+        const long total = sim->hostBytesTaken() + static_cast<long>(std::strlen(letters));
         for (const char* l = letters; *l; ++l)
             engine->SendRawString(QByteArray(1, *l));
-        sim->settle();
+        ASSERT_TRUE(sim->settleAfter(total)) << letters;
     }
 
     QStringList driveFiles(const QString& folder = QStringLiteral("DCIM/100CASIO"))

@@ -200,12 +200,21 @@ void Simulator::settle(std::chrono::milliseconds quiet)
         int waiting = 0;
         if (pty_.master >= 0)
             ::ioctl(pty_.master, FIONREAD, &waiting);
-        if (waiting > 0 || busy_ || inboxCount_ > 0)
+        if (waiting > 0 || busy_ || inboxCount_ > 0 || handling_)
             quietSince = Clock::now();
         else if (Clock::now() - quietSince >= quiet)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+bool Simulator::settleAfter(long total)
+{
+    const auto giveUp = Clock::now() + std::chrono::seconds(10);
+    while (taken_ < total && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    settle();
+    return taken_ >= total;
 }
 
 void Simulator::record(Direction d, Clock::time_point at, unsigned char byte, int hostBaud, bool garbled,
@@ -238,10 +247,16 @@ bool Simulator::fill(int timeoutMs)
     pollfd p{pty_.master, POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) <= 0 || !(p.revents & POLLIN))
         return false;
+    // Busy from before the bytes leave the kernel's queue until they are
+    // dealt with, so that settle() never sees them nowhere.
+    const bool wasHandling = handling_;
+    handling_ = true;
     unsigned char buf[4096];
     const ssize_t n = ::read(pty_.master, buf, sizeof buf);
-    if (n <= 0)
+    if (n <= 0) {
+        handling_ = wasHandling;
         return false;
+    }
     const auto at = Clock::now();
     int baud = 0;
     bool ok = false;
@@ -252,9 +267,11 @@ bool Simulator::fill(int timeoutMs)
     return true;
 }
 
-std::optional<unsigned char> Simulator::rx(int timeoutMs, int altBaud)
+std::optional<unsigned char> Simulator::rx(int timeoutMs, int altBaud, Wait wait)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (inbox_.empty())
+        handling_ = wait == Wait::Answer;
     while (inbox_.empty()) {
         if (stop_ || unplugged_)
             return std::nullopt;
@@ -264,9 +281,10 @@ std::optional<unsigned char> Simulator::rx(int timeoutMs, int altBaud)
         // Short polls keep stop and unplug requests prompt.
         fill(static_cast<int>(std::min<long long>(left, 50)));
     }
+    // The byte is being dealt with from the moment it leaves the inbox.
+    handling_ = true;
     Incoming in = inbox_.front();
     inbox_.pop_front();
-    inboxCount_ = static_cast<int>(inbox_.size());
     auto at = in.at;
     if (options_.pace) {
         // The byte is there once its last bit has come in at the camera's speed.
@@ -277,6 +295,8 @@ std::optional<unsigned char> Simulator::rx(int timeoutMs, int altBaud)
     const bool garbled = in.hostBaud != cameraBaud_ && !(altBaud != 0 && in.hostBaud == altBaud);
     lastRxAt_ = at;
     record(Direction::HostToCamera, at, in.byte, in.hostBaud, garbled, in.hostLineOk);
+    ++taken_;
+    inboxCount_ = static_cast<int>(inbox_.size());
     return garbled ? GARBLED : in.byte;
 }
 
@@ -388,6 +408,7 @@ void Simulator::transaction()
         }
         const auto c = rx(kByteWaitMs);
         if (!c) {
+            handling_ = true;
             handOverRaw(letters, letterTimes); // a lone letter after a probe
             return;
         }
@@ -440,7 +461,7 @@ void Simulator::transaction()
     }
     tx(QByteArray(1, static_cast<char>(checksum)));
     const int altBaud = command->speedAfter ? command->speedAfter(args) : 0;
-    const auto ack = rx(kByteWaitMs, altBaud);
+    const auto ack = rx(kByteWaitMs, altBaud, Wait::Answer);
     if (!ack || *ack != ACK)
         return;
     Reply reply = command->run ? command->run(*this, args) : Reply{};
@@ -495,7 +516,7 @@ void Simulator::transfer()
                 break;
             }
             tx(out);
-            const auto answer = rx(kBlockAnswerWaitMs);
+            const auto answer = rx(kBlockAnswerWaitMs, 0, Wait::Answer);
             if (answer && *answer == ACK)
                 break;
             // Silence, another byte or the host's last NAK: it has given up.

@@ -111,8 +111,16 @@ public:
     std::vector<QByteArray> commands() const; // letters and arguments of every command read
     void clearTranscript();
     // Waits until the camera has dealt with everything the host sent and has
-    // sent all it had to say.
+    // sent all it had to say. The camera counts as busy also while it waits
+    // for the host's answer to a checksum or a block, which the host always
+    // sends: a byte still on its way through the pseudo-terminal is waited for.
     void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(20));
+    // How many host bytes the camera has taken in since it started.
+    long hostBytesTaken() const { return taken_; }
+    // Waits (up to 10 s) until the camera has taken in this many host bytes
+    // in all, then settles: for bytes nobody answers, such as the drive-mode
+    // letters. False when they did not come.
+    bool settleAfter(long total);
 
     CameraModel& model() { return *model_; }
     // True once the simulator is being shut down or unplugged.
@@ -131,10 +139,13 @@ private:
     };
 
     void run();
+    // Whether the camera counts as busy while it waits for a byte: only where
+    // the host always sends one (its answer to a checksum or a block).
+    enum class Wait { Idle, Answer };
     // The next host byte as the camera sees it (garbled at a foreign speed);
     // nothing after timeout, on stop or unplug. altBaud: a second speed that
     // is accepted for this byte.
-    std::optional<unsigned char> rx(int timeoutMs, int altBaud = 0);
+    std::optional<unsigned char> rx(int timeoutMs, int altBaud = 0, Wait wait = Wait::Idle);
     void tx(const QByteArray& bytes);
     void writeOut(const QByteArray& chunk);
     bool unplugDue();
@@ -162,6 +173,8 @@ private:
     std::atomic<bool> unplugRequested_{false};
     std::atomic<bool> busy_{false};    // sending
     std::atomic<int> inboxCount_{0};   // host bytes read but not yet dealt with
+    std::atomic<bool> handling_{false}; // dealing with a host byte or awaiting the host's answer
+    std::atomic<long> taken_{0};       // host bytes taken in so far
 
     std::deque<Incoming> inbox_; // sim thread only
     Clock::time_point rxFree_{};
