@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -164,7 +165,11 @@ void tcamerapanel::buildControls()
     // Camera control.
     ControlPage = named(new QWidget, "CameraControl");
     auto* control = new QVBoxLayout(ControlPage);
-    control->setContentsMargins(4, 4, 4, 4);
+    control->setContentsMargins(2, 4, 2, 4);
+    // The buttons' captions in the designed 8-point size, so they fit the panel.
+    QFont small = ControlPage->font();
+    small.setPointSize(8);
+    ControlPage->setFont(small);
     control->setSpacing(3);
     SpeedButton20 = speedButton(ControlPage, "SpeedButton20", QStringLiteral("Take Picture"), [this] { TakePicture1Click(); });
     SpeedButton1 = speedButton(ControlPage, "SpeedButton1", QStringLiteral("Switch Power Off"), [this] { SpeedButton1Click(); });
