@@ -6,6 +6,7 @@
 #include "library/catalogue/imagecollection.h"
 #include "library/catalogue/pictureproperties.h"
 #include "library/ui/diskthumbmanager.h"
+#include "library/ui/dialogs/overdeldlg.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/guard.h"
@@ -80,7 +81,11 @@ bool TForm1::OverwriteAllowed(const QString& fileName)
     if (ConfirmQuestion) {
         ok = ConfirmQuestion(QStringLiteral("Do you want to overwrite "), fileName, noMoreQuestions);
     } else {
-        ok = confirmBox(QStringLiteral("Do you want to overwrite ") + fileName);
+        // The Confirm dialog, made on first use and kept; "Yes to All" means
+        // overwriting without asking from now on.
+        if (!confirmDialog_)
+            confirmDialog_ = new Toverdeldlg(this);
+        ok = confirmDialog_->Ask(QStringLiteral("Do you want to overwrite "), fileName, noMoreQuestions) == mrOk;
     }
     if (noMoreQuestions) {
         ConfigData.confirmOverwrite = 0;

@@ -37,6 +37,7 @@ namespace lumvane {
 
 class TAboutBox;
 class TDrawGrid1;
+class Toverdeldlg;
 class tfilenamer;
 class tnamingpanel;
 // Selects a folder in a folder view, opening the branches above it.
@@ -228,9 +229,8 @@ public:
     std::function<void(int step)> StepCameraPicture;
     // The scheduler's next picture number (timed capture).
     std::function<qint32()> NextTimedPictureNumber;
-    // The Confirm dialog's question: returns true for OK; noMoreQuestions goes
-    // in as the current answer of "Overwrite without asking" and comes out as
-    // the user left it.
+    // Replaces the Confirm dialog's question (tests): returns true for OK;
+    // noMoreQuestions comes out set for "Yes to All".
     std::function<bool(const QString& first, const QString& second, bool& noMoreQuestions)> ConfirmQuestion;
     // The Save As dialog: returns the chosen name (empty when cancelled) and
     // the chosen filter index in *filter.
@@ -363,6 +363,7 @@ private:
     bool busyCursor_ = false;
     std::array<QWidget*, 14> sidePages_{}; // by page number
     TAboutBox* aboutBox_ = nullptr;
+    Toverdeldlg* confirmDialog_ = nullptr;
     int pictureKind_ = 0;
     int lastPanelWidth_ = -1;
     bool slideShowRunning_ = false;

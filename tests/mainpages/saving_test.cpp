@@ -10,7 +10,11 @@
 #include "tests/mainpages/fixtures.h"
 #include "tests/support/test_env.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -229,6 +233,31 @@ TEST(AutomaticSave, TheOverwriteQuestionAndItsBoxReachTheSetting)
     EXPECT_FALSE(w.form.findChild<QCheckBox*>("CheckBox15")->isChecked());
     w.form.SavePictureJpeg(5);
     EXPECT_EQ(asked, 2);
+}
+
+TEST(AutomaticSave, TheConfirmDialogsYesToAllStopsTheQuestions)
+{
+    const QString out = test::freshDir("confirm");
+    Window w;
+    w.setOutput(out, true);
+    JpegImage picture;
+    picture.setBitmap(test::quarters(64, 48));
+    w.form.ShowPicture(picture, 1, false, false);
+    w.form.SavePictureJpeg(9);
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Confirm");
+        const auto labels = dialog->findChildren<QLabel*>();
+        for (QLabel* l : labels)
+            asked += l->text();
+        dialog->findChild<QPushButton*>("YesToAllBtn")->click();
+    });
+    w.form.SavePictureJpeg(9);
+    EXPECT_TRUE(asked.startsWith("Do you want to overwrite ")) << asked.toStdString();
+    EXPECT_EQ(w.form.ConfigData.confirmOverwrite, 0);
+    EXPECT_FALSE(w.form.findChild<QCheckBox*>("CheckBox15")->isChecked());
 }
 
 TEST(Orientation, TheRotatePageButtonsSetTheCameraOrientation)
