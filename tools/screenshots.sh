@@ -72,6 +72,9 @@ menu v l; shot 07-lumvane-page
 menu v r; shot 08-rotate-page
 menu v e; shot 09-touch-page
 menu v u; shot 10-autocapture-page
+menu v c; shot 10b-camera-control-page
+menu v o; shot 10c-correction-page
+menu v m; shot 10d-movie-page
 menu v d
 # Open the first picture with a double-click on its thumbnail.
 eval "$(xdotool getwindowgeometry --shell "$win")"
