@@ -3,6 +3,7 @@
 // transfer between them and the settings records.
 
 #include "app/plumvane.h"
+#include "app/naming/namingpanel.h"
 #include "app/widgets/roundled.h"
 #include "library/catalogue/imagecollection.h"
 #include "library/ui/diskthumbmanager.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -36,6 +38,18 @@
 namespace lumvane {
 
 namespace {
+
+// Brings the current folder into view with its name's start visible.
+void showCurrentFolder(QTreeView* view)
+{
+    const QModelIndex index = view->currentIndex();
+    if (!index.isValid())
+        return;
+    view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    QScrollBar* bar = view->horizontalScrollBar();
+    const int left = view->visualRect(index).left() + bar->value() - 2 * view->indentation();
+    bar->setValue(std::max(0, left));
+}
 
 template <class W>
 W* named(W* widget, const char* name)
@@ -81,8 +95,17 @@ QTreeView* folderView(const char* name, QFileSystemModel*& model, QObject* owner
     for (int c = 1; c < model->columnCount(); ++c)
         view->hideColumn(c);
     view->header()->hide();
+    view->setIndentation(10);
+    // Deep folders scroll sideways rather than losing their names.
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Branches load in the background: the chosen folder is brought into
+    // view again once its branch is there.
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] { showCurrentFolder(view); });
     view->setRootIndex(model->index(QStringLiteral("/")));
     return view;
+}
+
 }
 
 void selectFolder(QTreeView* view, QFileSystemModel* model, const QString& folder)
@@ -90,9 +113,13 @@ void selectFolder(QTreeView* view, QFileSystemModel* model, const QString& folde
     const QModelIndex index = model->index(QDir::cleanPath(folder));
     if (!index.isValid())
         return;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        view->expand(up);
     view->setCurrentIndex(index);
-    view->scrollTo(index);
+    showCurrentFolder(view);
 }
+
+namespace {
 
 QString viewFolder(QTreeView* view, QFileSystemModel* model)
 {
@@ -104,6 +131,21 @@ QString viewFolder(QTreeView* view, QFileSystemModel* model)
 
 void TForm1::buildSidePages()
 {
+    // The side panel is designed for a narrow standard font.
+    QFont small = pagecontrol1->font();
+    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.5));
+    pagecontrol1->setFont(small);
+    // The measuring label takes its caption's width at the panel's font, so
+    // the wide panel grows with the font as designed.
+    Label49->setFont(small);
+    Label49->adjustSize();
+    Label49->resize(std::max(Label49->width(), 78), Label49->height());
+    // Compact tabs, so the four shown ones fit the panel's width.
+    pagecontrol1->tabBar()->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 3px 1px; border: 1px solid palette(mid); border-bottom: none;"
+        " border-top-left-radius: 3px; border-top-right-radius: 3px; background: palette(button);"
+        " margin-top: 2px; }"
+        "QTabBar::tab:selected { background: palette(window); margin-top: 0px; }"));
     buildSetupPage(SidePage(3));
     buildFilesPage(SidePage(4));
     buildSavingPage(SidePage(5));
@@ -126,8 +168,15 @@ void TForm1::buildSidePages()
     l->addWidget(resize);
     l->addStretch(1);
 
-    for (int number : {2, 10, 13}) {
+    // Pages whose features are still to come say so.
+    for (int number : {10, 13}) {
         QVBoxLayout* pl = pageLayout(SidePage(number));
+        auto* note = new QLabel(QStringLiteral("This page is not available yet."));
+        note->setWordWrap(true);
+        note->setAlignment(Qt::AlignCenter);
+        note->setEnabled(false);
+        pl->addStretch(1);
+        pl->addWidget(note);
         pl->addStretch(1);
     }
 
@@ -279,9 +328,6 @@ void TForm1::buildSavingPage(QWidget* page)
     connect(DirectoryListBox2->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { LabelOutputFolder->setText(viewFolder(DirectoryListBox2, folderModel_)); });
     l->addWidget(DirectoryListBox2, 1);
-    CheckBox17 = named(new QCheckBox(QStringLiteral("Create daily folder")), "CheckBox17");
-    CheckBox17->setToolTip(QStringLiteral("If checked, creates a new subdirectory for each day"));
-    l->addWidget(CheckBox17);
     QVBoxLayout* inner = nullptr;
     QGroupBox* automatic = group(QStringLiteral("  Automatically Save  "), inner);
     CheckBoxSaveJpeg = named(new QCheckBox(QStringLiteral("Pictures in JPEG format")), "CheckBox11");
@@ -291,25 +337,16 @@ void TForm1::buildSavingPage(QWidget* page)
     for (QCheckBox* c : {CheckBoxSaveJpeg, CheckBoxSaveCam, CheckBoxSaveThumbs, CheckBoxSaveSheets})
         inner->addWidget(c);
     l->addWidget(automatic);
-    QGroupBox* prefix = group(QStringLiteral("Filename Prefix"), inner);
-    auto* styles = new QHBoxLayout;
-    RadioButtonDate1 = named(new QRadioButton(QStringLiteral("Date1")), "RadioButtonDate1");
-    RadioButtonDate2 = named(new QRadioButton(QStringLiteral("Date2")), "RadioButtonDate2");
-    RadioButtonDate2->setToolTip(QStringLiteral("Use Casio style date (yymmdd)"));
-    RadioButtonOther = named(new QRadioButton(QStringLiteral("Other")), "RadioButtonOther");
-    RadioButtonOther->setToolTip(QStringLiteral("Use the file prefix given below"));
-    for (QRadioButton* r : {RadioButtonDate1, RadioButtonDate2, RadioButtonOther})
-        styles->addWidget(r);
-    inner->addLayout(styles);
-    Edit1 = named(new QLineEdit, "Edit1");
-    inner->addWidget(Edit1);
-    l->addWidget(prefix);
+    NamingPanel = new tnamingpanel(*Namer);
+    l->addWidget(NamingPanel);
 }
 
 void TForm1::buildRotatePage(QWidget* page)
 {
     QVBoxLayout* l = pageLayout(page);
-    l->addWidget(new QLabel(QStringLiteral("Orientation of camera pictures")));
+    auto* caption = new QLabel(QStringLiteral("Orientation of camera pictures"));
+    caption->setWordWrap(true);
+    l->addWidget(caption);
     auto* buttons = new QButtonGroup(page);
     buttons->setExclusive(false);
     const char* captions[4] = {"Normal", "Rotated clockwise", "Upside down", "Rotated counter-clockwise"};
@@ -363,6 +400,8 @@ void TForm1::buildLumvanePage(QWidget* page)
     auto* image2 = named(new QLabel, "Image2");
     image2->setFixedSize(64, 64);
     image2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    image2->setAutoFillBackground(true);
+    image2->setBackgroundRole(QPalette::Base);
     row->addWidget(image2);
     row->addLayout(lamps(4));
     row->addStretch(1);
@@ -454,8 +493,8 @@ void TForm1::SettingsToControls()
     guarded([&] {
         DriveComboBox2->clear();
         const u8 drive = ConfigData.outputDrive;
-        DriveComboBox2->addItem(drive ? QStringLiteral("%1: /").arg(QChar(drive).toLower()) : QStringLiteral("/"),
-                                static_cast<int>(drive));
+        // The stored drive letter is kept; the folder list shows the whole file system.
+        DriveComboBox2->addItem(QStringLiteral("/"), static_cast<int>(drive));
         const QString folder = ConfigData.outputFolder.isEmpty() ? QDir::currentPath() : ConfigData.outputFolder.text();
         selectFolder(DirectoryListBox2, folderModel_, folder);
         LabelOutputFolder->setText(folder);
@@ -465,17 +504,7 @@ void TForm1::SettingsToControls()
     CheckBoxSaveThumbs->setChecked(ConfigData.saveThumbnails != 0);
     CheckBoxSaveSheets->setChecked(ConfigData.autosaveContactSheets != 0);
     CheckBoxOverwrite->setChecked(ConfigData.confirmOverwrite != 0);
-    CheckBox17->setChecked(ConfigData.dailyFolder != 0);
-
-    if (!ConfigData.nameByDate) {
-        RadioButtonOther->setChecked(true);
-        Edit1->setText(ConfigData.filePrefix.text());
-        Edit1->setEnabled(true);
-    } else {
-        (ExtraData.dateStyle == 1 ? RadioButtonDate2 : RadioButtonDate1)->setChecked(true);
-        Edit1->setText(DateText(clockService().now().date()));
-        Edit1->setEnabled(false);
-    }
+    NamingPanel->SettingsToControls();
 
     const int orientation = FtpConfigData.cameraOrientation;
     for (int i = 0; i < 4; ++i)
@@ -523,13 +552,7 @@ void TForm1::ControlsToSettings()
     ConfigData.autosaveContactSheets = CheckBoxSaveSheets->isChecked();
     ConfigData.confirmOverwrite = CheckBoxOverwrite->isChecked();
 
-    ConfigData.nameByDate = RadioButtonDate1->isChecked() || RadioButtonDate2->isChecked();
-    if (RadioButtonDate2->isChecked())
-        ExtraData.dateStyle = 1;
-    else if (RadioButtonDate1->isChecked())
-        ExtraData.dateStyle = 0;
-    ConfigData.filePrefix.set(Edit1->text().left(10));
-    ConfigData.dailyFolder = CheckBox17->isChecked();
+    NamingPanel->ControlsToSettings();
 
     FtpConfigData.cameraOrientation = 0;
     for (int i = 0; i < 4; ++i)

@@ -27,7 +27,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -79,6 +82,70 @@ private:
 
 QString upperEnding(const QString& name) { return name.right(4).toUpper(); }
 
+// The small pictures of the picture page's buttons, drawn in the palette's
+// text colour.
+enum class StripIcon { Stretch, Fit, Actual, ZoomOut, ZoomIn, TurnLeft, TurnRight };
+
+QIcon stripIcon(StripIcon kind, const QColor& ink)
+{
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(ink, 1.6);
+    p.setPen(pen);
+    auto arrowHead = [&](QPointF tip, QPointF a, QPointF b) {
+        QPainterPath head;
+        head.moveTo(tip);
+        head.lineTo(a);
+        head.lineTo(b);
+        head.closeSubpath();
+        p.fillPath(head, ink);
+    };
+    switch (kind) {
+    case StripIcon::Stretch:
+    case StripIcon::Fit: {
+        p.drawRect(QRectF(2.5, 4.5, 15, 11));
+        const bool out = kind == StripIcon::Stretch;
+        const qreal a = out ? 5 : 8, b = out ? 8 : 5; // arrows pointing out or in
+        p.drawLine(QPointF(a, 10), QPointF(b, 10));
+        p.drawLine(QPointF(20 - a, 10), QPointF(20 - b, 10));
+        arrowHead(QPointF(a, 10), QPointF(a + (out ? 2.5 : -2.5), 8), QPointF(a + (out ? 2.5 : -2.5), 12));
+        arrowHead(QPointF(20 - a, 10), QPointF(20 - a - (out ? 2.5 : -2.5), 8),
+                  QPointF(20 - a - (out ? 2.5 : -2.5), 12));
+        break;
+    }
+    case StripIcon::Actual: {
+        QFont f = p.font();
+        f.setPixelSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, QStringLiteral("1:1"));
+        break;
+    }
+    case StripIcon::ZoomOut:
+    case StripIcon::ZoomIn:
+        p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+        p.setPen(QPen(ink, 2.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(12, 12), QPointF(17.5, 17.5));
+        p.setPen(pen);
+        p.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
+        if (kind == StripIcon::ZoomIn)
+            p.drawLine(QPointF(8, 5.5), QPointF(8, 10.5));
+        break;
+    case StripIcon::TurnLeft:
+    case StripIcon::TurnRight: {
+        const bool right = kind == StripIcon::TurnRight;
+        const QRectF arc(3.5, 4.5, 13, 13);
+        p.drawArc(arc, right ? 150 * 16 : 30 * 16, right ? -240 * 16 : 240 * 16);
+        const QPointF tip = right ? QPointF(15, 5) : QPointF(5, 5);
+        arrowHead(tip, tip + QPointF(right ? -5 : 5, -1.5), tip + QPointF(right ? -2 : 2, 4));
+        break;
+    }
+    }
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 void TForm1::buildPicturePage()
@@ -103,17 +170,20 @@ void TForm1::buildPicturePage()
         connect(field, &QToolButton::clicked, this, guardedHandler(handler));
         strip->addWidget(field);
     };
-    button(SpeedButton36, "SpeedButton36", "Always fit to screen (stretch if smaller)", QIcon(), QStringLiteral("[ ]"),
-           [this] { SpeedButton36Click(); });
-    button(SpeedButton6, "SpeedButton6", "Fit to screen if too large", QIcon(), QStringLiteral("[-]"),
+    const QColor ink = palette().color(QPalette::ButtonText);
+    button(SpeedButton36, "SpeedButton36", "Always fit to screen (stretch if smaller)", stripIcon(StripIcon::Stretch, ink),
+           QString(), [this] { SpeedButton36Click(); });
+    button(SpeedButton6, "SpeedButton6", "Fit to screen if too large", stripIcon(StripIcon::Fit, ink), QString(),
            [this] { SpeedButton6Click(); });
-    button(SpeedButton35, "SpeedButton35", "Actual Size", QIcon(), QStringLiteral("1:1"),
+    button(SpeedButton35, "SpeedButton35", "Actual Size", stripIcon(StripIcon::Actual, ink), QString(),
            [this] { SpeedButton35Click(); });
-    button(SpeedButton34, "SpeedButton34", "Zoom Out", QIcon(), QStringLiteral("-"), [this] { SpeedButton34Click(); });
-    button(SpeedButton33, "SpeedButton33", "Zoom In", QIcon(), QStringLiteral("+"), [this] { SpeedButton33Click(); });
-    button(SpeedButton4, "SpeedButton4", "Rotate Counter-clockwise", QIcon(), QStringLiteral("\u21ba"),
+    button(SpeedButton34, "SpeedButton34", "Zoom Out", stripIcon(StripIcon::ZoomOut, ink), QString(),
+           [this] { SpeedButton34Click(); });
+    button(SpeedButton33, "SpeedButton33", "Zoom In", stripIcon(StripIcon::ZoomIn, ink), QString(),
+           [this] { SpeedButton33Click(); });
+    button(SpeedButton4, "SpeedButton4", "Rotate Counter-clockwise", stripIcon(StripIcon::TurnLeft, ink), QString(),
            [this] { SpeedButton4Click(); });
-    button(SpeedButton5, "SpeedButton5", "Rotate Clockwise", QIcon(), QStringLiteral("\u21bb"),
+    button(SpeedButton5, "SpeedButton5", "Rotate Clockwise", stripIcon(StripIcon::TurnRight, ink), QString(),
            [this] { SpeedButton5Click(); });
     (void)st;
     Label32 = new QLabel(QString::fromLatin1(ZoomCaption(4)));
@@ -151,7 +221,10 @@ void TForm1::buildPicturePage()
     ScrollBox1->setWidget(canvas);
     ScrollBox1->installEventFilter(this);
     layout->addWidget(ScrollBox1, 1);
+    // The tab bar holds the focus of the picture area (the page control's
+    // focus proxy), so both see its keys.
     PageControl2->installEventFilter(this);
+    PageControl2->tabBar()->installEventFilter(this);
     connect(PageControl2, &QTabWidget::currentChanged, this, guardedHandler([this] { PageControl2Change(); }));
 }
 
@@ -161,7 +234,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         guarded([this] { Image1DblClick(); });
         return true;
     }
-    if ((watched == PageControl2 || watched == ScrollBox1) &&
+    if ((watched == PageControl2 || watched == ScrollBox1 || watched == PageControl2->tabBar()) &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* key = static_cast<QKeyEvent*>(event);
         bool consumed = false;

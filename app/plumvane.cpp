@@ -3,6 +3,7 @@
 #include "app/camera/campanel.h"
 #include "app/camera/formhost.h"
 #include "app/longpath.h"
+#include "app/naming/filenames.h"
 #include "app/pabout.h"
 #include "library/ui/diskthumbmanager.h"
 #include "camera/qv/qvengine.h"
@@ -93,7 +94,6 @@ constexpr unsigned kRefusedBy[8] = {
     0,        // 7 disk batch: never refused
 };
 
-const char* const kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
 
 // A page whose tab is hidden can still be the current page, as designed; the
 // tab bar must then draw no tab for it (it would draw the hidden tab's
@@ -141,7 +141,8 @@ int EngineSpeedIndex(int speedChoice)
     }
 }
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), Namer(std::make_unique<tfilenamer>(ConfigData, ExtraData, AutoCaptureData))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Edition::programName());
@@ -187,6 +188,8 @@ void TForm1::buildBrowsePage()
     Label27->setObjectName(QStringLiteral("Label27"));
     Label27->setMinimumWidth(40);
     Label27->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long folder shows its end, where the folder's own name is.
+    Label27->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bar->addWidget(Label27, 1);
     auto box = [&](QCheckBox*& field, const char* name, const char* caption) {
         field = new QCheckBox(QString::fromLatin1(caption));
@@ -233,14 +236,11 @@ void TForm1::DiskFolderChanged()
     QString folder = DiskManager->Folder();
     if (directoryoutline1 && folderModel_) {
         const QSignalBlocker block(directoryoutline1->selectionModel());
-        const QModelIndex index = folderModel_->index(QDir::cleanPath(folder));
-        if (index.isValid()) {
-            directoryoutline1->setCurrentIndex(index);
-            directoryoutline1->scrollTo(index);
-        }
+        selectFolder(directoryoutline1, folderModel_, folder);
     }
     BrowserFolder = folder;
     Label27->setText(QStringLiteral("  ") + folder);
+    Label27->setToolTip(folder);
 }
 
 void TForm1::directoryoutline1Change()
@@ -254,6 +254,7 @@ void TForm1::directoryoutline1Change()
     BrowserFolder = folder;
     DiskManager->SetDirectory(folder);
     Label27->setText(QStringLiteral("  ") + folder);
+    Label27->setToolTip(folder);
 }
 
 void TForm1::DiskItemOpen()
@@ -368,7 +369,7 @@ void TForm1::buildFrame()
     Label9->setToolTip(QStringLiteral("Description of the current picture"));
     Label19 = new QLabel;
     Label19->setObjectName(QStringLiteral("Label19"));
-    Label19->setFixedWidth(74);
+    Label19->setFixedWidth(96);
     Label19->setToolTip(QStringLiteral("Shows the current picture or file size"));
     for (QLabel* label : {Label1, Label9, Label19})
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -511,10 +512,9 @@ void TForm1::InitMainWindow(const QStringList& arguments)
     DebugCheckpoint(QStringLiteral("init17"));
     try {
         const QSignalBlocker block(directoryoutline1->selectionModel());
-        const QModelIndex index = folderModel_->index(QDir::cleanPath(BrowserFolder));
-        if (!index.isValid())
+        if (!folderModel_->index(QDir::cleanPath(BrowserFolder)).isValid())
             throw Error(QStringLiteral("no such folder"));
-        directoryoutline1->setCurrentIndex(index);
+        selectFolder(directoryoutline1, folderModel_, BrowserFolder);
         directoryoutline1->setEnabled(true);
     } catch (...) {
         errorBox(QStringLiteral("There was a problem setting the directory ") + BrowserFolder);
@@ -848,42 +848,14 @@ void TForm1::ToolButton4Click()
 // ---------------------------------------------------------------------------
 // Names, zoom, side panel
 
-QString TForm1::DateText(const QDate& date) const
-{
-    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    if (ExtraData.dateStyle == 1)
-        return two(date.year() % 100) + two(date.month()) + two(date.day());
-    return two(date.day()) + QString::fromLatin1(kMonths + (date.month() - 1) * 3, 3) + two(date.year() % 100);
-}
+QString TForm1::DateText(const QDate& date) const { return Namer->DateText(date); }
 
 QString TForm1::MakeFileName(qint32 number, int kind, const QString& extension)
 {
-    if (ConfigData.outputFolder.isEmpty())
-        ConfigData.outputFolder.set(QDir::currentPath());
-    QString name = ConfigData.outputFolder.text();
-    if (!name.endsWith(QLatin1Char('/')))
-        name += QLatin1Char('/');
-    if (ConfigData.dailyFolder)
-        name += DateText(clockService().now().date()) + QLatin1Char('/');
-    if (kind == 9)
-        return name;
-    // The other kinds' prefixes and numbering arrive with generated names.
-    return name + QStringLiteral("%1").arg(number, number < 999 ? 3 : 4, 10, QLatin1Char('0')) +
-           QLatin1Char('.') + extension;
+    return Namer->MakeFileName(number, static_cast<uint8_t>(kind), extension);
 }
 
-void TForm1::MakeDailyFolder()
-{
-    if (ConfigData.outputFolder.isEmpty() || !ConfigData.dailyFolder)
-        return;
-    const QString folder = MakeFileName(0, 9, QString());
-    if (QFileInfo(folder).isDir())
-        return;
-    if (!QDir().mkdir(folder)) {
-        ConfigData.outputFolder.clear();
-        errorBox(QStringLiteral("Error creating daily directory : ") + folder);
-    }
-}
+void TForm1::MakeDailyFolder() { Namer->MakeDailyFolder(); }
 
 QWidget* TForm1::SidePage(int number) const
 {

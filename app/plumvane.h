@@ -37,6 +37,10 @@ namespace lumvane {
 
 class TAboutBox;
 class TDrawGrid1;
+class tfilenamer;
+class tnamingpanel;
+// Selects a folder in a folder view, opening the branches above it.
+void selectFolder(QTreeView* view, QFileSystemModel* model, const QString& folder);
 class TMenuButton;
 class TRoundLed;
 class tdiskthumbmanager;
@@ -207,6 +211,8 @@ public:
     int BitmapPixelFormat = 24;
     tcamerapictureoptions CameraOptions; // the camera engine's picture options
     std::unique_ptr<tdiskthumbmanager> DiskManager;
+    // Generated names over the settings records.
+    std::unique_ptr<tfilenamer> Namer;
     // KX-Lumvane's camera: the engine, the picture list and the camera panel.
     std::unique_ptr<tqvProtocolEngine> Engine;
     std::unique_ptr<tthumbmanager> ThumbManager;
@@ -312,11 +318,7 @@ public:
     QCheckBox* CheckBoxSaveCam = nullptr;
     QCheckBox* CheckBoxSaveThumbs = nullptr;
     QCheckBox* CheckBoxSaveSheets = nullptr;
-    QCheckBox* CheckBox17 = nullptr; // Create daily folder
-    QRadioButton* RadioButtonDate1 = nullptr;
-    QRadioButton* RadioButtonDate2 = nullptr;
-    QRadioButton* RadioButtonOther = nullptr;
-    QLineEdit* Edit1 = nullptr;
+    tnamingpanel* NamingPanel = nullptr; // daily folder and file prefix
     // rotate page
     QToolButton* OrientationButtons[4] = {}; // Normal, clockwise, upside down, counter-clockwise
     // timed-capture and AutoCapture pages

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -164,7 +165,11 @@ void tcamerapanel::buildControls()
     // Camera control.
     ControlPage = named(new QWidget, "CameraControl");
     auto* control = new QVBoxLayout(ControlPage);
-    control->setContentsMargins(4, 4, 4, 4);
+    control->setContentsMargins(2, 4, 2, 4);
+    // The buttons' captions in the designed 8-point size, so they fit the panel.
+    QFont small = ControlPage->font();
+    small.setPointSize(8);
+    ControlPage->setFont(small);
     control->setSpacing(3);
     SpeedButton20 = speedButton(ControlPage, "SpeedButton20", QStringLiteral("Take Picture"), [this] { TakePicture1Click(); });
     SpeedButton1 = speedButton(ControlPage, "SpeedButton1", QStringLiteral("Switch Power Off"), [this] { SpeedButton1Click(); });
@@ -659,7 +664,9 @@ void tcamerapanel::fetchDcimMovie(int n)
     if (config_.dailyFolder)
         host_.MakeDailyFolder();
     const QString name = host_.MakeFileName(n, 0, QStringLiteral("AVI"));
-    fs::writeFileAtomic(name, MovieStream, false);
+    // A generated name may repeat from one run to the next.
+    if (host_.OverwriteAllowed(name))
+        fs::writeFileAtomic(name, MovieStream, false);
     CurrentMovieFile = name;
     host_.MovieFetched(MovieStream, name);
 }
@@ -724,8 +731,11 @@ void tcamerapanel::FetchCameraPicture(int n)
         host_.ShowFileStatus(QStringLiteral("picture #%1").arg(n), size);
         if (config_.dailyFolder)
             host_.MakeDailyFolder();
-        if (config_.saveCam)
-            list().SavePictureAsCam(n, host_.MakeFileName(n, 0, QStringLiteral("CAM")));
+        if (config_.saveCam) {
+            const QString camName = host_.MakeFileName(n, 0, QStringLiteral("CAM"));
+            if (host_.OverwriteAllowed(camName))
+                list().SavePictureAsCam(n, camName);
+        }
         if (config_.saveJpeg)
             host_.SaveShownPictureAsJpeg(n);
         CurrentCameraPicture = n;

@@ -101,6 +101,9 @@ public:
     virtual void SaveShownPictureAsJpeg(int n) = 0;
     // Saves thumbnail n as a JPEG file.
     virtual void SaveThumbnailAsJpeg(int n, const QImage& thumbnail) = 0;
+    // The overwrite question for a file under a generated name: true when it
+    // may be written.
+    virtual bool OverwriteAllowed(const QString& fileName) { return true; }
 
     // The grid's rows changed: how many it has and how many it shows.
     virtual void GridRowsChanged(int rows, int visibleRows) {}

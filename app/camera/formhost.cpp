@@ -80,6 +80,8 @@ void tformcamerahost::SaveShownPictureAsJpeg(int n) { form_.SavePictureJpeg(n); 
 
 void tformcamerahost::SaveThumbnailAsJpeg(int n, const QImage&) { form_.SaveThumbnailJpeg(n); }
 
+bool tformcamerahost::OverwriteAllowed(const QString& fileName) { return form_.OverwriteAllowed(fileName); }
+
 void tformcamerahost::GridRowsChanged(int rows, int visibleRows)
 {
     form_.CameraGridRows = rows;

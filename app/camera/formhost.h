@@ -36,6 +36,7 @@ public:
     void MakeDailyFolder() override;
     void SaveShownPictureAsJpeg(int n) override;
     void SaveThumbnailAsJpeg(int n, const QImage& thumbnail) override;
+    bool OverwriteAllowed(const QString& fileName) override;
     void GridRowsChanged(int rows, int visibleRows) override;
     void MovieFetched(const QByteArray& data, const QString& fileName) override;
 

@@ -147,7 +147,9 @@ TEST(Pages, SetupPageTakesItsValuesOnEnterAndStoresThemOnLeave)
     Window w;
     w.action("MainSetup1")->trigger();
     EXPECT_EQ(w.current(), w.page("TabSheet3"));
-    EXPECT_EQ(w.form.pagecontrol1->width(), 156);
+    const int wide = 2 * w.form.findChild<QLabel*>("Label49")->width();
+    EXPECT_GE(wide, 156);
+    EXPECT_EQ(w.form.pagecontrol1->width(), wide);
     auto* port = w.form.findChild<QComboBox*>("ComboBox2");
     port->setCurrentIndex(4);
     EXPECT_EQ(w.form.ConfigData.portName.text(), "COM2:"); // the stored default
@@ -193,7 +195,8 @@ TEST(Pages, MenusShowTheirPagesAndPopupMenu8TicksTheCurrentOne)
         w.action(c.action)->trigger();
         EXPECT_EQ(w.current(), w.page(c.page)) << c.action;
         // Every page but the camera page (whose grid needs no scroll bar here) is wide.
-        EXPECT_EQ(w.form.pagecontrol1->width(), std::string(c.page) == "TabSheet1" ? 140 : 156) << c.action;
+        const int wide = 2 * w.form.findChild<QLabel*>("Label49")->width();
+        EXPECT_EQ(w.form.pagecontrol1->width(), std::string(c.page) == "TabSheet1" ? 140 : wide) << c.action;
         w.form.PopupMenu8Popup();
         const QList<QAction*> items = w.form.PopupMenu8->actions();
         ASSERT_EQ(items.size(), 12);

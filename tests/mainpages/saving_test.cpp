@@ -143,6 +143,27 @@ TEST(SaveAs, RefusalsAndTheCamCopy)
     EXPECT_TRUE(w.prompts.shown().empty());
 }
 
+TEST(SaveAs, ACamCopyOverAnExistingFileAsksFirst)
+{
+    const QString dir = test::freshDir("camask");
+    const QString cam = test::writeCam(dir + "/a.cam", 64, 48);
+    const QString earlier = test::writeBytes(dir + "/b.cam", "earlier");
+    Window w;
+    w.setOutput(dir, true);
+    int asked = 0;
+    w.form.ConfirmQuestion = [&](const QString&, const QString& name, bool&) {
+        ++asked;
+        EXPECT_EQ(name, earlier);
+        return false;
+    };
+    w.form.OpenPictureFile(cam, true);
+    w.saveAs(dir + "/b", 2);
+    EXPECT_EQ(asked, 1);
+    QFile kept(earlier);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "earlier");
+}
+
 TEST(SaveAs, FromTheBrowserAFolderIsNoPictureAndSheetsCountUp)
 {
     const QString dir = test::freshDir("browse");
