@@ -17,10 +17,12 @@ protected:
     void SetUp() override { start(ModelKind::Classic); }
 };
 
-// Time runs faster here, so that the camera's ten seconds for a picture stay short.
+// Time runs faster here, so that the camera's ten seconds for a picture stay
+// short, yet the 2 s between the camera's answer and the engine's time-out
+// stay 400 ms of real time for a busy machine.
 class QvClassicShotTest : public QvCameraTest {
 protected:
-    QvClassicShotTest() : QvCameraTest(10) {}
+    QvClassicShotTest() : QvCameraTest(5) {}
     void SetUp() override
     {
         start(ModelKind::Classic, [](CameraState& s) { s.delays["DR"] = 10000; });

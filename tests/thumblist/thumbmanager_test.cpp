@@ -240,6 +240,29 @@ TEST(ThumbManager, NumbersOutOfRangeRaiseTheirTexts)
     EXPECT_EQ(deletes(rig), 0);
 }
 
+TEST(ThumbManager, CameraWithMoreThan300PicturesIsRefusedBeforeAnySlotIsTouched)
+{
+    CameraRig rig(ModelKind::Newer);
+    auto pictures = [&](int n) {
+        rig.store().with([n](qvsim::CameraState& s) {
+            s.pictures.assign(static_cast<size_t>(n), qvsim::Picture{1, {}, {}});
+        });
+    };
+    pictures(300);
+    EXPECT_EQ(rig.list->GetPictureCount(), 300);
+
+    pictures(301);
+    rig.clearCommands();
+    try {
+        rig.list->RefreshThumbnails();
+        ADD_FAILURE() << "301 pictures were listed";
+    } catch (const tqvnotconnected& e) {
+        EXPECT_STREQ(e.what(), "Camera is not communicating properly;  check and reset");
+    }
+    EXPECT_EQ(rig.commandCount("XT"), 0);
+    EXPECT_EQ(rig.list->GetBitmap(1), nullptr);
+}
+
 TEST(ThumbManager, FailedDownloadWritesNoCacheFile)
 {
     CameraRig rig(ModelKind::Classic);
