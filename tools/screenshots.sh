@@ -2,12 +2,12 @@
 # Starts KX-Lumvane under Xvfb on a folder of generated pictures, drives it
 # as a new user would (menus, double-click, zoom, turn, save) and saves a
 # screenshot of each step as PNG.
-#   tools/screenshots.sh [output folder]     (default: build/screenshots)
+#   tools/screenshots.sh [output folder]     (default: build/screenshots/frame)
 # Uses the release build (build/release), a private HOME and private XDG
 # folders, and never touches the user's own settings.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-out="$(realpath -m "${1:-$top/build/screenshots}")"
+out="$(realpath -m "${1:-$top/build/screenshots/frame}")"
 bash "$top/tools/install-deps.sh"
 cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DLUMVANE_TESTS=OFF -DLUMVANE_BENCH=OFF >/dev/null
