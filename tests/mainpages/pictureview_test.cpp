@@ -9,7 +9,10 @@
 #include "tests/mainpages/fixtures.h"
 #include "tests/support/test_env.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -88,6 +91,23 @@ TEST(PictureView, OpensJpegCamAndCacheFiles)
     EXPECT_EQ(w.form.PictureKind(), 2);
     EXPECT_EQ(w.form.CurrentJpeg.size(), QSize(32, 24));
     EXPECT_TRUE(w.prompts.shown().empty()) << w.prompts.texts().join("|").toStdString();
+}
+
+TEST(PictureView, ClipboardTakesThePictureAndItsFileName)
+{
+    const QString jpg = test::writeJpeg(test::freshDir("clip") + "/c.jpg", 64, 48);
+    Window w;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    w.form.findChild<QAction*>("CopyPicturetoClipboard1")->trigger();
+    w.form.findChild<QAction*>("CopyPictureFilenametoClipboard1")->trigger();
+    EXPECT_TRUE(clipboard->image().isNull()); // nothing on display yet
+    EXPECT_TRUE(clipboard->text().isEmpty());
+    w.open(jpg);
+    w.form.findChild<QAction*>("CopyPicturetoClipboard1")->trigger();
+    EXPECT_EQ(clipboard->image().size(), QSize(64, 48));
+    w.form.findChild<QAction*>("CopyPictureFilenametoClipboard1")->trigger();
+    EXPECT_EQ(clipboard->text(), jpg);
 }
 
 TEST(PictureView, OnlyTheLastFourCharactersChooseTheKind)
