@@ -18,13 +18,13 @@ namespace lumvane {
 
 Tshowpicnum::Tshowpicnum(QWidget* parent) : TFixedDialog("showpicnum", QStringLiteral("Show Picture by Number"), 313, 129, parent)
 {
-    Label1 = PlaceLabel(this, "Label1", QRect(24, 20, 90, 16), QStringLiteral("Picture Number :"));
-    SpinEdit1 = Place<QSpinBox>(this, "SpinEdit1", QRect(120, 16, 65, 22));
+    Label1 = PlaceLabel(this, "Label1", QRect(16, 20, 116, 16), QStringLiteral("Picture Number :"));
+    SpinEdit1 = Place<QSpinBox>(this, "SpinEdit1", QRect(136, 16, 65, 22));
     SpinEdit1->setRange(1, 1);
     Label2 = PlaceLabel(this, "Label2", QRect(24, 52, 270, 16), QString());
-    OKBtn = PlaceButton(this, "OKBtn", QRect(14, 90, 95, 25), QStringLiteral("Show on Camera"));
-    Button1 = PlaceButton(this, "Button1", QRect(117, 90, 85, 25), QStringLiteral("Fetch"));
-    CancelBtn = PlaceButton(this, "CancelBtn", QRect(210, 90, 85, 25), QStringLiteral("Close"));
+    OKBtn = PlaceButton(this, "OKBtn", QRect(8, 90, 118, 25), QStringLiteral("Show on Camera"));
+    Button1 = PlaceButton(this, "Button1", QRect(132, 90, 82, 25), QStringLiteral("Fetch"));
+    CancelBtn = PlaceButton(this, "CancelBtn", QRect(220, 90, 82, 25), QStringLiteral("Close"));
     Button1->setDefault(true);
     OnClick(OKBtn, [this] { OKBtnClick(); });
     OnClick(Button1, [this] { done(mrOk); });
@@ -60,8 +60,10 @@ TLowvolts::TLowvolts(QWidget* parent) : TFixedDialog("Lowvolts", QStringLiteral(
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    Label2 = PlaceLabel(this, "Label2", QRect(0, 36, 313, 16), QStringLiteral("Setting this value below 4 Volts can damage your Camera"),
+    // Two lines where the font is too wide for one.
+    Label2 = PlaceLabel(this, "Label2", QRect(8, 34, 297, 36), QStringLiteral("Setting this value below 4 Volts can damage your Camera"),
                         Qt::AlignCenter);
+    Label2->setWordWrap(true);
     Label3 = PlaceLabel(this, "Label3", QRect(60, 78, 70, 16), QStringLiteral("Threshold :"));
     Edit1 = Place<QLineEdit>(this, "Edit1", QRect(132, 74, 57, 22));
     Label4 = PlaceLabel(this, "Label4", QRect(196, 78, 50, 16), QStringLiteral("Volts"));

@@ -6,7 +6,10 @@
 #include "platform/prompt.h"
 #include "tests/campanel/support.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QTest>
 
@@ -14,6 +17,30 @@ namespace lumvane {
 namespace {
 
 using test::WhenModal;
+
+// Every caption of a dialog shows whole: no label or button text is cut off.
+QStringList clippedCaptions(const QWidget& dialog)
+{
+    QStringList clipped;
+    for (const QLabel* l : dialog.findChildren<QLabel*>())
+        if (l->wordWrap() ? l->heightForWidth(l->width()) > l->height()
+                          : l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+            clipped << l->objectName() + ": " + l->text();
+    for (const QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->fontMetrics().horizontalAdvance(b->text()) + 8 > b->width())
+            clipped << b->objectName() + ": " + b->text();
+    return clipped;
+}
+
+TEST(CameraDialogs, CaptionsShowWhole)
+{
+    Tshowpicnum pictureByNumber;
+    TLowvolts lowVolts;
+    Tconfirmdelete confirmDelete;
+    for (const QWidget* d : std::initializer_list<const QWidget*>{&pictureByNumber, &lowVolts, &confirmDelete})
+        EXPECT_TRUE(clippedCaptions(*d).isEmpty()) << d->objectName().toStdString() << ": "
+                                                   << clippedCaptions(*d).join(" | ").toStdString();
+}
 
 // ---- Set Low Voltage Threshold ----
 

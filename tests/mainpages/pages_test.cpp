@@ -10,6 +10,7 @@
 #include "tests/support/test_env.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -339,6 +340,29 @@ TEST(Resize, RepeatedResizesReLayThePictureOnceWhenTheTimerFires)
     w.form.resizetimerTimer();
     EXPECT_FALSE(timer->isActive()) << w.prompts.texts().join("|").toStdString();
     EXPECT_GT(image->width(), before.width());
+}
+
+TEST(Resize, SidePanelWidthChangeReLaysThePicture)
+{
+    TestClock clock(QDateTime::currentDateTime());
+    Window w;
+    w.form.resize(800, 600);
+    JpegImage picture;
+    picture.setBitmap(test::quarters(2400, 400));
+    w.form.SetZoom(-2);
+    w.form.SetSidePanelWidth(false);
+    QApplication::sendPostedEvents();
+    w.form.ShowPicture(picture, 2, false, false);
+    QTimer* timer = w.form.findChild<QTimer*>("resizetimer");
+    auto* image = w.form.findChild<QLabel*>("Image1");
+    timer->stop();
+    const QSize before = image->size();
+    // A wider side panel leaves less room: the (wide) picture follows at the tick.
+    w.form.SetSidePanelWidth(true);
+    QApplication::sendPostedEvents();
+    EXPECT_TRUE(timer->isActive());
+    w.form.resizetimerTimer();
+    EXPECT_LT(image->width(), before.width());
 }
 
 TEST(Lamps, TenLampsOnTheirPagesWithTheirColours)
