@@ -514,7 +514,8 @@ void TForm1::SettingsToControls()
 
     ComboBox4->setCurrentIndex(ConfigData.pictureSize < ComboBox4->count() ? ConfigData.pictureSize : 0);
     TrackBarCorrection->setValue(ExtraData.manualCorrectionLevel);
-    LabelCorrection->setText(QStringLiteral("%1 %").arg(ExtraData.manualCorrectionLevel * 5));
+    // The slider holds the level inside 0..20 even when the stored one is damaged.
+    LabelCorrection->setText(QStringLiteral("%1 %").arg(TrackBarCorrection->value() * 5));
     (ExtraData.colorCorrection == 2   ? RadioButtonCorrAuto
      : ExtraData.colorCorrection == 1 ? RadioButtonCorrManual
                                       : RadioButtonCorrOff)

@@ -4,8 +4,8 @@
 
 #include "app/pictureviewlayout.h"
 #include "app/plumvane.h"
-#include "app/storedorientation.h"
 #include "library/catalogue/imagecollection.h"
+#include "library/catalogue/pictureproperties.h"
 #include "library/pixel/filters.h"
 #include "library/ui/diskthumbmanager.h"
 #include "library/ui/drawgrid1.h"
@@ -393,7 +393,10 @@ void TForm1::OpenPictureFile(const QString& fileName, bool showProgress)
         CameraOptions.CamToJpeg(data, CurrentJpeg);
         CurrentJpeg.decode();
         ShownFileName = fileName;
-        if (const int orientation = StoredOrientation(fileName); orientation != 0) {
+        tpictureproperties properties;
+        properties.SetPictureFile(fileName);
+        properties.Load();
+        if (const int orientation = properties.Orientation(); orientation != poNormal) {
             scope.progress(85, "Orienting");
             JpegImage turned;
             SetJpegOptions(turned);
@@ -511,6 +514,7 @@ bool TForm1::PageControl2keydown(int key)
 {
     if (PageControl2->currentWidget() != TabSheet11)
         return false;
+    pageKeyDown_ = key;
     if (key == Qt::Key_Left) {
         if (auto* back = findChild<QToolButton*>(QStringLiteral("BitBtn_1")))
             back->click();
@@ -526,7 +530,11 @@ bool TForm1::PageControl2keydown(int key)
 
 void TForm1::PageControl2keyup(int key)
 {
-    if (PageControl2->currentWidget() != TabSheet11)
+    // A key-up acts once, and only after its own key-down here: Enter pressed
+    // in a dialog or menu must not flip the page when it is released.
+    const bool mine = key != 0 && key == pageKeyDown_;
+    pageKeyDown_ = 0;
+    if (!mine || PageControl2->currentWidget() != TabSheet11)
         return;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         PageControl2->setCurrentWidget(TabSheet12);

@@ -365,6 +365,7 @@ private:
     TAboutBox* aboutBox_ = nullptr;
     Toverdeldlg* confirmDialog_ = nullptr;
     int pictureKind_ = 0;
+    int pageKeyDown_ = 0; // the picture area's last key-down not yet released
     int lastPanelWidth_ = -1;
     bool slideShowRunning_ = false;
     QList<TMenuButton*> menuButtons_;

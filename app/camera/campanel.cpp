@@ -195,7 +195,7 @@ void tcamerapanel::buildControls()
     auto* setup = new QVBoxLayout(SetupGroup);
     setup->setContentsMargins(4, 4, 4, 4);
     setup->setSpacing(3);
-    auto* portLabel = named(new QLabel(QStringLiteral("Port:"), SetupGroup), "Label14");
+    auto* portLabel = named(new QLabel(QStringLiteral("Port:"), SetupGroup), "LabelPort");
     ComboBox2 = named(new QComboBox(SetupGroup), "ComboBox2");
     for (int k = 1; k <= 8; ++k)
         ComboBox2->addItem(QStringLiteral("COM%1:").arg(k));

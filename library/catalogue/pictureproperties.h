@@ -13,6 +13,8 @@
 //   3944      4  orientation, 32-bit little-endian (0..3)
 //   3948      4  reserved, written back as read
 
+#include "library/pixel/orientation.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +25,6 @@ namespace lumvane {
 
 inline constexpr int kPicPropRecordSize = 3952;
 using tpicproprecord = std::array<uint8_t, kPicPropRecordSize>;
-
-// `tpictureorientation`
-enum tpictureorientation : int32_t { poNormal = 0, poRotateClockwise = 1, poUpsideDown = 2, poRotateCounterClockwise = 3 };
 
 // The properties-file path of a picture: the picture path without its last
 // four characters plus ".KXJ", ".KXV" (KX, MD), ".KXO" (MD) or ".KXC". Any

@@ -278,17 +278,17 @@ void ColorExpandJpeg(const JpegImage& source, JpegImage& target, int level, bool
 
 QImage RotateBitmap(const QImage& source, int code)
 {
-    if (code != poClockwise && code != poUpsideDown && code != poCounterClockwise)
+    if (code != poRotateClockwise && code != poUpsideDown && code != poRotateCounterClockwise)
         return source;
     tfastbm src;
     src.AttachReadOnly(&source);
     const int w = src.Width(), h = src.Height();
-    const bool quarter = code == poClockwise || code == poCounterClockwise;
+    const bool quarter = code == poRotateClockwise || code == poRotateCounterClockwise;
     QImage turned = NewBitmap(quarter ? h : w, quarter ? w : h);
     tfastbm dst;
     dst.Attach(&turned);
     if (quarter)
-        turnQuarter(src, dst, code == poClockwise);
+        turnQuarter(src, dst, code == poRotateClockwise);
     else
         turnHalf(src, dst);
     return turned;
@@ -300,7 +300,7 @@ void RotateJpeg(const JpegImage& source, JpegImage& target, int code)
         target = source;
         return;
     }
-    if (code != poClockwise && code != poUpsideDown && code != poCounterClockwise)
+    if (code != poRotateClockwise && code != poUpsideDown && code != poRotateCounterClockwise)
         return;  // unknown code: target stays as it was
     target.setBitmap(RotateBitmap(source.bitmap(), code));
 }

@@ -3,6 +3,7 @@
 // colour-range expansion (auto-levels) and quarter-turn rotation of JPEG
 // pictures. Bitmaps the pixel accessor refuses raise its error (fastbm.h).
 
+#include "library/pixel/orientation.h"
 #include "library/pixel/progress.h"
 
 class QImage;
@@ -29,9 +30,6 @@ void ColorExpand(QImage* bitmap, int level);
 // The decoded bitmap of source, expanded with level when expand is set, becomes
 // target's pixels (compressed again when target is saved).
 void ColorExpandJpeg(const JpegImage& source, JpegImage& target, int level, bool expand);
-
-// Orientation codes of pictures.
-enum tpictureorientation { poNormal = 0, poClockwise = 1, poUpsideDown = 2, poCounterClockwise = 3 };
 
 // Turns source into target: 0 copies the picture unchanged (its compressed
 // bytes are kept, no recompression); 1 a quarter turn clockwise; 2 a half

@@ -6,12 +6,15 @@
 #include "platform/xdg.h"
 #include "tests/support/test_env.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -376,4 +379,26 @@ TEST(Sound, AMissingSoundFileIsAFailure)
 {
     MediaSound sound;
     EXPECT_THROW(sound.play(test::tempRoot() + "/no-such.wav"), Error);
+}
+
+TEST(Window, EveryWidgetAndActionHasItsOwnName)
+{
+    // Tests and users find controls by their names: none may be taken twice
+    // in the main window (Qt's own helper objects aside: "qt_..." and the
+    // scroll buttons of every tab bar).
+    TForm1 form;
+    form.InitMainWindow({});
+    QMap<QString, int> seen;
+    for (QObject* o : form.findChildren<QObject*>()) {
+        const QString name = o->objectName();
+        const bool qtOwn = name.startsWith(QLatin1String("qt_")) ||
+                           (qobject_cast<QTabBar*>(o->parent()) && name.startsWith(QLatin1String("Scroll")));
+        if (!name.isEmpty() && !qtOwn && (o->isWidgetType() || qobject_cast<QAction*>(o)))
+            ++seen[name];
+    }
+    QStringList twice;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (it.value() > 1)
+            twice << it.key();
+    EXPECT_TRUE(twice.isEmpty()) << twice.join(' ').toStdString();
 }

@@ -1,10 +1,13 @@
 #include "library/catalogue/pictureproperties.h"
+#include "library/pixel/filters.h"
+#include "library/pixel/jpegimage.h"
 #include "platform/edition.h"
 #include "platform/error.h"
 #include "tests/catalogue/helpers.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
+#include <QImage>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
@@ -237,5 +240,29 @@ TEST(PictureProperties, APropertiesNameThatIsNoPlainFileFailsWithoutWaiting)
         tpictureproperties p;
         p.SetPictureFile(dir + picture);
         EXPECT_TRUE(messageOf([&] { p.Load(); }).startsWith("Cannot open file")) << picture;
+    }
+}
+
+TEST(PictureProperties, StoredOrientationTurnsThePicture)
+{
+    // The code read back from a properties file is the one the rotation takes.
+    static_assert(sizeof(tpictureorientation) == 4);
+    const QString dir = test::freshDir("props-turn");
+    for (const tpictureorientation code : {poNormal, poRotateClockwise, poUpsideDown, poRotateCounterClockwise}) {
+        tpictureproperties p;
+        p.SetPictureFile(dir + "/p.jpg");
+        p.SetOrientation(code);
+        p.Save();
+        tpictureproperties q;
+        q.SetPictureFile(dir + "/p.jpg");
+        q.Load();
+        QImage bitmap(6, 4, QImage::Format_BGR888);
+        bitmap.fill(Qt::white);
+        JpegImage source;
+        source.setBitmap(bitmap);
+        JpegImage turned;
+        RotateJpeg(source, turned, q.Orientation());
+        const bool quarter = code == poRotateClockwise || code == poRotateCounterClockwise;
+        EXPECT_EQ(turned.width(), quarter ? 4 : 6) << code;
     }
 }

@@ -22,6 +22,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 using namespace lumvane;
 
 namespace {
@@ -139,6 +142,31 @@ TEST(Settings, PortNamesOutsideTheListSelectCom1)
         w.form.SettingsToControls();
         EXPECT_EQ(port->currentIndex(), c.index) << c.stored;
         EXPECT_EQ(w.form.ConfigData.portName.text(), c.after) << c.stored;
+    }
+}
+
+TEST(Settings, DamagedRecordsFillTheControlsWithinTheirRanges)
+{
+    // Stored values far outside their ranges (a damaged record) land in the
+    // controls clamped; the labels show the clamped values.
+    Window w(false);
+    const i32 extremes[] = {std::numeric_limits<i32>::min(), -1, 21, 101, std::numeric_limits<i32>::max()};
+    for (const i32 v : extremes) {
+        w.form.ExtraData.manualCorrectionLevel = v;
+        w.form.ExtraData.colorCorrection = v;
+        w.form.ExtraData.cameraLink = v;
+        w.form.ExtraData.dateStyle = v;
+        w.form.ConfigData.colorRangeLevel = v;
+        w.form.ConfigData.jpegQuality = v;
+        w.form.ConfigData.speedChoice = v;
+        w.form.ConfigData.pictureSize = static_cast<u8>(v);
+        w.form.FtpConfigData.cameraOrientation = v;
+        w.form.DiskManData.slideShowDelay = v;
+        w.form.AutoCaptureData.correctionLevel = v;
+        w.form.AutoCaptureData.correctionQuality = v;
+        w.form.SettingsToControls();
+        EXPECT_EQ(w.form.findChild<QLabel*>("Label47")->text(), QString("%1 %").arg(std::clamp(v, 0, 20) * 5)) << v;
+        EXPECT_EQ(w.form.Label14->text(), QString("%1 %").arg(std::clamp(v, 0, 100))) << v;
     }
 }
 

@@ -246,8 +246,12 @@ TEST(PictureView, NextPreviousKeysAndTheBrowser)
     EXPECT_EQ(w.form.DiskManager->CurrentIndex(), 3);
     EXPECT_EQ(w.form.PictureKind(), 2);
 
-    // Releasing Enter goes back to the browser, where Back only moves the item.
+    // A lone Enter key-up (its key-down went to a dialog or menu) changes
+    // nothing; Enter pressed and released here goes back to the browser,
+    // where Back only moves the item.
     QTest::keyRelease(w.form.PageControl2, Qt::Key_Return);
+    EXPECT_EQ(w.form.PageControl2->currentWidget(), w.form.TabSheet11);
+    QTest::keyClick(w.form.PageControl2, Qt::Key_Return);
     EXPECT_EQ(w.form.PageControl2->currentWidget(), w.form.TabSheet12);
     const QString shown = w.form.ShownFileName;
     w.find<QToolButton>("BitBtn_1")->click();
