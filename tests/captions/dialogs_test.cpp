@@ -196,6 +196,7 @@ TEST(CaptionDialog, Preview)
     r.fontSize = 10;
     r.fontColor = 0x0000FF;
     r.transparent = 1;
+    r.backgroundColor = 0x00FF00;
     ScriptedPrompts prompts;
     WhenModal act([&](QWidget* d) {
         auto* preview = child<QPushButton>(d, "Button8");
@@ -211,6 +212,17 @@ TEST(CaptionDialog, Preview)
                     ink = ink || image.pixelColor(x, y) == QColor(255, 0, 0);
             EXPECT_TRUE(ink) << mode;
         }
+        // On a solid background, the drawn text's box starts at (10, 10).
+        child<QRadioButton>(d, "RadioButton11")->click();
+        preview->click();
+        QRect box;
+        const QImage& image = dialog.PreviewImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(0, 255, 0))
+                    box |= QRect(x, y, 1, 1);
+        EXPECT_EQ(box.topLeft(), QPoint(10, 10));
+        EXPECT_EQ(box.height(), 15) << "Arial 10 on a 96-dpi preview";
         child<QRadioButton>(d, "RadioButton4")->click();
         child<QLineEdit>(d, "Edit1")->setText(QStringLiteral("bad <field"));
         preview->click();

@@ -27,9 +27,12 @@ QImage blackPicture(int w, int h)
     return image;
 }
 
-tcaptionrecord arial10()
+// Red Arial 10 on white; top left unless told.
+tcaptionrecord arial10(int position = 0, int alignment = 0)
 {
     tcaptionrecord r = defaultCaptionRecord();
+    r.position = static_cast<u8>(position);
+    r.alignment = static_cast<u8>(alignment);
     r.fontName.set(QStringLiteral("Arial"));
     r.fontSize = 10;
     r.fontColor = 0x0000FF; // red
@@ -73,10 +76,7 @@ bool blackOutside(const QImage& image, const QRect& box)
 TEST(CaptionDraw, TopLeftOnSolidBackground)
 {
     QImage picture = blackPicture(160, 60);
-    tcaptionrecord r = arial10();
-    r.position = 0;
-    r.alignment = 0;
-    DrawCaption(picture, QStringLiteral("Hello"), r);
+    DrawCaption(picture, QStringLiteral("Hello"), arial10());
     EXPECT_EQ(picture.format(), QImage::Format_BGR888);
     EXPECT_EQ(picture.size(), QSize(160, 60));
     const QRect box = boxOf(picture, white);
@@ -94,10 +94,7 @@ TEST(CaptionDraw, TopLeftOnSolidBackground)
 TEST(CaptionDraw, BottomIsTwoLinesAboveTheLowerEdge)
 {
     QImage picture = blackPicture(64, 480);
-    tcaptionrecord r = arial10();
-    r.position = 1;
-    r.alignment = 0;
-    DrawCaption(picture, QStringLiteral("x"), r);
+    DrawCaption(picture, QStringLiteral("x"), arial10(1, 0));
     const QRect box = boxOf(picture, white);
     EXPECT_EQ(box.top(), 480 - 2 * lineHeight);
     EXPECT_EQ(box.bottom(), 480 - lineHeight - 1);
@@ -142,7 +139,6 @@ TEST(CaptionDraw, TransparentLeavesThePictureAroundTheLetters)
     QImage picture = blackPicture(160, 60);
     tcaptionrecord r = arial10();
     r.transparent = 1;
-    r.position = 0;
     DrawCaption(picture, QStringLiteral("Hello"), r);
     EXPECT_EQ(countOf(picture, white), 0);
     const QRect ink = boxOf(picture, red);
