@@ -52,21 +52,21 @@ Tcaponpicdlg::Tcaponpicdlg(QWidget* parent)
     : TFixedDialog("caponpicdlg",
                    Edition::pick(QStringLiteral("Captions on Pictures"), QStringLiteral("Captions on Pictures"),
                                  QStringLiteral("Captions on Automatic Camera Pictures")),
-                   385, 470, parent)
+                   385, 482, parent)
 {
-    Label1 = PlaceLabel(this, "Label1", QRect(8, 6, 369, 16),
+    Label1 = PlaceLabel(this, "Label1", QRect(8, 4, 369, 32),
                         QStringLiteral("Captions are written onto JPEGs when produced from camera images or CAM files"));
     Label1->setWordWrap(true);
 
     modes_ = NewGroup(this);
-    GroupBox1 = Place<QGroupBox>(this, "GroupBox1", QRect(8, 28, 369, 168));
+    GroupBox1 = Place<QGroupBox>(this, "GroupBox1", QRect(8, 40, 369, 168));
     GroupBox1->setTitle(QStringLiteral(" What Caption to Write "));
     RadioButton1 = PlaceRadio(GroupBox1, "RadioButton1", QRect(12, 20, 160, 18), QStringLiteral("No Caption"), modes_, 0);
     RadioButton2 = PlaceRadio(GroupBox1, "RadioButton2", QRect(12, 42, 160, 18), QStringLiteral("Prompt each time"), modes_, 3);
     RadioButton3 = PlaceRadio(GroupBox1, "RadioButton3", QRect(12, 64, 220, 18),
                               QStringLiteral("Standard Picture Information"), modes_, 1);
-    RadioButton4 = PlaceRadio(GroupBox1, "RadioButton4", QRect(12, 86, 120, 18), QStringLiteral("Custom Caption :"), modes_, 2);
-    Edit1 = Place<QLineEdit>(GroupBox1, "Edit1", QRect(132, 84, 225, 22));
+    RadioButton4 = PlaceRadio(GroupBox1, "RadioButton4", QRect(12, 86, 136, 18), QStringLiteral("Custom Caption :"), modes_, 2);
+    Edit1 = Place<QLineEdit>(GroupBox1, "Edit1", QRect(150, 84, 207, 22));
     Edit1->setMaxLength(255);
     Label2 = PlaceLabel(GroupBox1, "Label2", QRect(12, 116, 90, 16), QStringLiteral("Add Field ==>"));
     Button1 = PlaceButton(GroupBox1, "Button1", QRect(104, 112, 80, 22), QStringLiteral("Short Date"));
@@ -83,29 +83,29 @@ Tcaponpicdlg::Tcaponpicdlg(QWidget* parent)
     positions_ = NewGroup(this);
     alignments_ = NewGroup(this);
     backgrounds_ = NewGroup(this);
-    GroupBox2 = Place<QGroupBox>(this, "GroupBox2", QRect(8, 202, 369, 128));
+    GroupBox2 = Place<QGroupBox>(this, "GroupBox2", QRect(8, 214, 369, 128));
     GroupBox2->setTitle(QStringLiteral(" Caption Appearance "));
     Label3 = PlaceLabel(GroupBox2, "Label3", QRect(12, 22, 70, 16), QStringLiteral("Position :"));
-    RadioButton5 = PlaceRadio(GroupBox2, "RadioButton5", QRect(90, 22, 60, 18), QStringLiteral("Top"), positions_, 0);
-    RadioButton6 = PlaceRadio(GroupBox2, "RadioButton6", QRect(156, 22, 70, 18), QStringLiteral("Bottom"), positions_, 1);
-    RadioButton7 = PlaceRadio(GroupBox2, "RadioButton7", QRect(90, 46, 60, 18), QStringLiteral("Left"), alignments_, 0);
-    RadioButton8 = PlaceRadio(GroupBox2, "RadioButton8", QRect(156, 46, 70, 18), QStringLiteral("Center"), alignments_, 2);
-    RadioButton9 = PlaceRadio(GroupBox2, "RadioButton9", QRect(232, 46, 60, 18), QStringLiteral("Right"), alignments_, 1);
-    Label4 = PlaceLabel(GroupBox2, "Label4", QRect(12, 70, 76, 16), QStringLiteral("Background :"));
-    RadioButton10 = PlaceRadio(GroupBox2, "RadioButton10", QRect(90, 70, 100, 18), QStringLiteral("Transparent"),
+    RadioButton5 = PlaceRadio(GroupBox2, "RadioButton5", QRect(104, 22, 60, 18), QStringLiteral("Top"), positions_, 0);
+    RadioButton6 = PlaceRadio(GroupBox2, "RadioButton6", QRect(170, 22, 70, 18), QStringLiteral("Bottom"), positions_, 1);
+    RadioButton7 = PlaceRadio(GroupBox2, "RadioButton7", QRect(104, 46, 60, 18), QStringLiteral("Left"), alignments_, 0);
+    RadioButton8 = PlaceRadio(GroupBox2, "RadioButton8", QRect(170, 46, 70, 18), QStringLiteral("Center"), alignments_, 2);
+    RadioButton9 = PlaceRadio(GroupBox2, "RadioButton9", QRect(246, 46, 60, 18), QStringLiteral("Right"), alignments_, 1);
+    Label4 = PlaceLabel(GroupBox2, "Label4", QRect(12, 70, 90, 16), QStringLiteral("Background :"));
+    RadioButton10 = PlaceRadio(GroupBox2, "RadioButton10", QRect(104, 70, 100, 18), QStringLiteral("Transparent"),
                                backgrounds_, 1);
-    RadioButton11 = PlaceRadio(GroupBox2, "RadioButton11", QRect(196, 70, 60, 18), QStringLiteral("Color"), backgrounds_, 0);
-    Shape1 = Place<QLabel>(GroupBox2, "Shape1", QRect(260, 71, 16, 16));
-    Button6 = PlaceButton(GroupBox2, "Button6", QRect(90, 96, 90, 24), QStringLiteral("Select Font"));
-    Button7 = PlaceButton(GroupBox2, "Button7", QRect(190, 96, 90, 24), QStringLiteral("Select Color"));
+    RadioButton11 = PlaceRadio(GroupBox2, "RadioButton11", QRect(210, 70, 60, 18), QStringLiteral("Color"), backgrounds_, 0);
+    Shape1 = Place<QLabel>(GroupBox2, "Shape1", QRect(274, 71, 16, 16));
+    Button6 = PlaceButton(GroupBox2, "Button6", QRect(104, 96, 90, 24), QStringLiteral("Select Font"));
+    Button7 = PlaceButton(GroupBox2, "Button7", QRect(204, 96, 90, 24), QStringLiteral("Select Color"));
 
-    GroupBox3 = Place<QGroupBox>(this, "GroupBox3", QRect(8, 336, 369, 90));
+    GroupBox3 = Place<QGroupBox>(this, "GroupBox3", QRect(8, 348, 369, 90));
     GroupBox3->setTitle(QStringLiteral(" Sample Caption "));
     Image1 = Place<QLabel>(GroupBox3, "Image1", QRect(16, 20, previewWidth, previewHeight));
     Button8 = PlaceButton(GroupBox3, "Button8", QRect(140, 62, 90, 22), QStringLiteral("Preview"));
 
-    OKBtn = PlaceButton(this, "OKBtn", QRect(104, 436, 80, 25), QStringLiteral("OK"));
-    CancelBtn = PlaceButton(this, "CancelBtn", QRect(200, 436, 80, 25), QStringLiteral("Cancel"));
+    OKBtn = PlaceButton(this, "OKBtn", QRect(104, 448, 80, 25), QStringLiteral("OK"));
+    CancelBtn = PlaceButton(this, "CancelBtn", QRect(200, 448, 80, 25), QStringLiteral("Cancel"));
     OKBtn->setDefault(true);
 
     preview_ = QImage(previewWidth, previewHeight, QImage::Format_RGB32);
