@@ -6,6 +6,7 @@
 #include "app/naming/filenames.h"
 #include "app/pabout.h"
 #include "library/ui/diskthumbmanager.h"
+#include "library/ui/dialogs/dialogkit.h"
 #include "camera/qv/qvengine.h"
 #include "camera/thumbmanager.h"
 #include "library/ui/drawgrid1.h"
@@ -184,11 +185,13 @@ void TForm1::buildBrowsePage()
     }));
     bar->addWidget(BitBtn19);
     bar->addWidget(BitBtn7);
-    Label27 = new QLabel;
+    auto* folderLine = new TPathLabel;
+    // A long folder shows its end, where the folder's own name is, after "...".
+    folderLine->setElideMode(Qt::ElideLeft);
+    Label27 = folderLine;
     Label27->setObjectName(QStringLiteral("Label27"));
     Label27->setMinimumWidth(40);
     Label27->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    // A long folder shows its end, where the folder's own name is.
     Label27->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bar->addWidget(Label27, 1);
     auto box = [&](QCheckBox*& field, const char* name, const char* caption) {

@@ -3,6 +3,7 @@
 
 #include "app/plumvane.h"
 #include "library/catalogue/pictureproperties.h"
+#include "library/ui/dialogs/dialogkit.h"
 #include "library/ui/diskthumbmanager.h"
 #include "platform/guard.h"
 #include "platform/prompt.h"
@@ -258,6 +259,20 @@ TEST(PictureView, NextPreviousKeysAndTheBrowser)
     EXPECT_EQ(w.form.DiskManager->CurrentIndex(), 2);
     EXPECT_EQ(w.form.ShownFileName, shown);
     EXPECT_TRUE(w.prompts.shown().empty()) << w.prompts.texts().join("|").toStdString();
+}
+
+TEST(PictureView, LongFolderLineShowsTheFolderNameAfterAnEllipsis)
+{
+    Window w;
+    auto* line = dynamic_cast<TPathLabel*>(w.find<QLabel>("Label27"));
+    ASSERT_NE(line, nullptr);
+    line->setFixedWidth(120);
+    const QString folder = "  /home/someone/a-rather-long-folder-name/and-another-long-one/Holiday/";
+    line->setText(folder);
+    EXPECT_EQ(line->text(), folder); // the whole folder
+    const QString shown = line->shownText();
+    EXPECT_TRUE(shown.startsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("Holiday/")) << shown.toStdString();
 }
 
 TEST(PictureView, BrowserCallbacksReachTheStatusLineAndFolderLine)

@@ -47,9 +47,11 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& geometry, con
     return label;
 }
 
+QString TPathLabel::shownText() const { return fontMetrics().elidedText(text(), elide_, contentsRect().width()); }
+
 void TPathLabel::paintEvent(QPaintEvent* event)
 {
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+    const QString shown = shownText();
     if (shown == text()) {
         QLabel::paintEvent(event);
         return;

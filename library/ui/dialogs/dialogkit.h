@@ -45,13 +45,20 @@ W* Place(QWidget* parent, const char* name, const QRect& geometry, Args&&... arg
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
                    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // A label for a path: text() is the whole path, but a path too long for
-// the label is drawn with its middle elided.
+// the label is drawn with its middle elided (or its start, with
+// setElideMode(Qt::ElideLeft)).
 class TPathLabel : public QLabel {
 public:
     using QLabel::QLabel;
+    void setElideMode(Qt::TextElideMode mode) { elide_ = mode; }
+    // The text as drawn at the label's present width.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    Qt::TextElideMode elide_ = Qt::ElideMiddle;
 };
 
 // The sunken frame that groups a dialog's texts.
