@@ -213,8 +213,10 @@ void TForm1::buildMenus()
     setup->addSeparator();
     b.item(setup, QStringLiteral("&Orientation"), orientation2, "Orientation2");
     setup->addSeparator();
-    b.item(setup, QStringLiteral("Picture &Captions..."));
-    b.item(setup, QStringLiteral("L&umvane Captions..."));
+    const Handler captions1 = [this] { Captions1Click(); };
+    const Handler lumvaneCaptions1 = [this] { LumvaneCaptions1Click(); };
+    b.item(setup, QStringLiteral("Picture &Captions..."), captions1, "Captions1");
+    b.item(setup, QStringLiteral("L&umvane Captions..."), lumvaneCaptions1, "LumvaneCaptions1");
     b.item(setup, QStringLiteral("Contact Sheets..."));
     setup->addSeparator();
     b.item(setup, QStringLiteral("Co&nnection Wizard..."));
@@ -362,7 +364,9 @@ void TForm1::buildMenus()
     b.item(setupButton->ButtonMenu, QStringLiteral("Saving to Disk..."), [=, this] { ShowSidePageWide(page(5)); },
            "SavingtoDisk1");
     b.item(setupButton->ButtonMenu, QStringLiteral("Camera Control..."), cameraControl2, "CameraControl2");
-    for (const char* caption : {"Picture Captions...", "Lumvane Captions...", "Contact Sheets...", "Internet..."})
+    b.item(setupButton->ButtonMenu, QStringLiteral("Picture Captions..."), captions1);
+    b.item(setupButton->ButtonMenu, QStringLiteral("Lumvane Captions..."), lumvaneCaptions1);
+    for (const char* caption : {"Contact Sheets...", "Internet..."})
         b.item(setupButton->ButtonMenu, QString::fromLatin1(caption));
 
     TMenuButton* save = button("BitBtn_13", QStringLiteral("Save"),

@@ -407,7 +407,7 @@ void TForm1::OpenPictureFile(const QString& fileName, bool showProgress)
             RotateJpeg(CurrentJpeg, turned, orientation);
             CurrentJpeg = turned;
         }
-        // The picture caption is written here (with captions).
+        WritePictureCaption(0);
         ShowPicture(CurrentJpeg, 3, false, false);
         scope.progress(90, "Correcting");
         // The automatic or manual colour correction runs here (with the

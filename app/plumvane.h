@@ -3,6 +3,7 @@
 // start-up and shut-down, the activity flags, the status bar and progress;
 // the pages, panels and commands of the other features are added to it.
 
+#include "app/captions/ui/captiondialogs.h"
 #include "app/records/kx_records.h"
 #include "app/regconfig.h"
 #include "library/camerapic/conversion.h"
@@ -136,6 +137,15 @@ public:
     static void NotAvailableYet();
     void PopupButtonMenu(TMenuButton* button);
     void PopupMenu8Popup();
+
+    // ---- captions (maincaptions.cpp) ----
+    void Captions1Click();        // the general caption setting
+    void LumvaneCaptions1Click(); // the timed-capture caption setting
+    // Writes the general caption into CurrentJpeg for picture number
+    // (KX-Lumvane only); the prompt of mode 3 asks through CaptionPrompt1.
+    void WritePictureCaption(int number);
+    FirstUse<Tcaponpicdlg> Caponpicdlg;
+    FirstUse<Tcapprompt> CaptionPrompt1;
 
     // ---- side pages and settings (mainpages.cpp) ----
     void SettingsToControls();

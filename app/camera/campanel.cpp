@@ -721,7 +721,7 @@ void tcamerapanel::FetchCameraPicture(int n)
         }
 
         host_.ShowProgress(90, n, QStringLiteral("Writing caption"));
-        host_.WriteCaption();
+        host_.WriteCaption(n);
         host_.ShowPicture(PictureKindCamera);
 
         host_.ResetExtraRotation();

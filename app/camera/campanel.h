@@ -90,7 +90,8 @@ public:
     virtual void SetPictureKind(int kind) = 0;
     // Hooks of the caption and colour-correction features.
     virtual void ClearCaptionMark() {}
-    virtual void WriteCaption() {}
+    // Writes the general caption into camera picture n on display.
+    virtual void WriteCaption(int n) { (void)n; }
     virtual void ResetExtraRotation() {}
     virtual void CorrectPicture() {}
 

@@ -58,6 +58,8 @@ JpegImage& tformcamerahost::NewJpegImage()
     return form_.CurrentJpeg;
 }
 
+void tformcamerahost::WriteCaption(int n) { form_.WritePictureCaption(n); }
+
 void tformcamerahost::ShowPicture(int kind) { form_.ShowPicture(form_.CurrentJpeg, kind, false, false); }
 
 void tformcamerahost::ShowPreview(const QImage& preview)

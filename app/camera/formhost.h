@@ -32,6 +32,7 @@ public:
     void ShowPicture(int kind) override;
     void ShowPreview(const QImage& preview) override;
     void SetPictureKind(int kind) override;
+    void WriteCaption(int n) override;
     QString MakeFileName(int number, int kind, const QString& extension) override;
     void MakeDailyFolder() override;
     void SaveShownPictureAsJpeg(int n) override;

@@ -10,6 +10,12 @@
 
 namespace lumvane::test {
 
+ShownMainWindow::ShownMainWindow()
+{
+    form.InitMainWindow({});
+    form.show();
+}
+
 QImage quarters(int w, int h)
 {
     QImage image(w, h, QImage::Format_BGR888);

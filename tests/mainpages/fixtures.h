@@ -3,6 +3,9 @@
 // coloured quarters (so turns can be told apart) and the CAM and download
 // cache files made from it.
 
+#include "app/plumvane.h"
+#include "platform/prompt.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -22,5 +25,12 @@ QString writeCam(const QString& path, int w, int h);
 QColor cornerColour(const QImage& image, int corner);
 // Red, green, blue or white: the nearest of the four quarter colours.
 char colourName(const QColor& c);
+
+// The main window set up and shown, its message boxes answered by script.
+struct ShownMainWindow {
+    ScriptedPrompts prompts;
+    TForm1 form;
+    ShownMainWindow();
+};
 
 } // namespace lumvane::test

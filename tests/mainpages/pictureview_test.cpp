@@ -29,14 +29,7 @@ using namespace lumvane;
 
 namespace {
 
-struct Window {
-    ScriptedPrompts prompts;
-    TForm1 form;
-    Window()
-    {
-        form.InitMainWindow({});
-        form.show();
-    }
+struct Window : test::ShownMainWindow {
     template <class T>
     T* find(const char* name) const
     {
