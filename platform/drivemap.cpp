@@ -1,9 +1,9 @@
 #include "platform/drivemap.h"
 
 #include "platform/fs.h"
+#include "platform/mapfile.h"
 #include "platform/xdg.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
@@ -26,20 +26,10 @@ QChar letterOf(const QString& text)
     return t[0];
 }
 
-void readMapFile(std::map<QChar, QString>& drives)
+void readDriveMap(std::map<QChar, QString>& drives)
 {
-    QFile file(mapFile());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            continue;
-        const QChar letter = letterOf(line.left(eq));
-        const QString folder = line.mid(eq + 1).trimmed();
+    for (const auto& [name, folder] : readMapFile(mapFile())) {
+        const QChar letter = letterOf(name);
         if (!letter.isNull() && !folder.isEmpty() && !drives.count(letter))
             drives[letter] = fs::withSlash(folder);
     }
@@ -60,7 +50,7 @@ QString mapFile() { return xdg::configDir() + QStringLiteral("/drives.conf"); }
 QList<Drive> list()
 {
     std::map<QChar, QString> drives;
-    readMapFile(drives);
+    readDriveMap(drives);
     if (!drives.count(QLatin1Char('C')))
         drives[QLatin1Char('C')] = QStringLiteral("/");
 

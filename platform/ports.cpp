@@ -1,8 +1,8 @@
 #include "platform/ports.h"
 
+#include "platform/mapfile.h"
 #include "platform/xdg.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace lumvane::ports {
@@ -20,22 +20,9 @@ QString normalName(QString name)
 
 QString mappedDevice(const QString& wanted)
 {
-    QFile file(mapFile());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            continue;
-        if (normalName(line.left(eq)) == wanted) {
-            const QString device = line.mid(eq + 1).trimmed();
-            if (!device.isEmpty())
-                return device;
-        }
-    }
+    for (const auto& [name, device] : readMapFile(mapFile()))
+        if (normalName(name) == wanted && !device.isEmpty())
+            return device;
     return {};
 }
 
