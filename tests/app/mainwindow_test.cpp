@@ -20,18 +20,11 @@
 #include <gtest/gtest.h>
 
 using namespace lumvane;
+using lumvane::test::writeFile;
 
 namespace {
 
 QString keyFolder() { return xdg::configDir() + "/Lumvane"; }
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 template <class R>
 R storedRecord(const char* name)

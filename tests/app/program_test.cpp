@@ -14,14 +14,9 @@
 #include <csignal>
 
 using namespace lumvane;
+using lumvane::test::readFile;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // True once the process catches SIGTERM (its handler is in place).
 bool catchesTerm(qint64 pid)

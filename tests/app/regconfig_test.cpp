@@ -10,21 +10,10 @@
 #include <random>
 
 using namespace lumvane;
+using lumvane::test::writeFile;
+using lumvane::test::readFile;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // True when any file under the folder holds the text.
 bool anyFileHolds(const QString& folder, const QByteArray& text)

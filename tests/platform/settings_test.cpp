@@ -14,21 +14,10 @@
 #include <unistd.h>
 
 using namespace lumvane;
+using lumvane::test::writeFile;
+using lumvane::test::readFile;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 int modeOf(const QString& path)
 {

@@ -3,6 +3,7 @@
 // temporary folder, never the user's own; test_main sets them up before any
 // test runs and removes them afterwards.
 
+#include <QByteArray>
 #include <QString>
 
 namespace lumvane::test {
@@ -12,6 +13,11 @@ QString tempRoot();
 
 // A fresh empty folder under the temporary root, for one test's files.
 QString freshDir(const QString& name);
+
+// Writes a file whole (making its folders); fails the running test when it can't.
+void writeFile(const QString& path, const QByteArray& bytes);
+// A file's bytes, or nothing when it can't be read.
+QByteArray readFile(const QString& path);
 
 // Points HOME and the XDG variables at folders under the temporary root.
 void setUpPrivateEnvironment();

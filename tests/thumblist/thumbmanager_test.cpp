@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 using namespace lumvane;
+using lumvane::test::writeFile;
 using lumvane::test::CameraRig;
 using qvsim::ModelKind;
 
@@ -54,13 +55,6 @@ void fiveClassicPictures(CameraRig& rig)
 QByteArray cameraData(CameraRig& rig, int n)
 {
     return rig.store().with([n](const qvsim::CameraState& s) { return s.pictures[n - 1].data; });
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 TEST(ThumbManager, PictureLoadedTwiceIsDownloadedOnceAndCachedWithItsKind)
