@@ -1,6 +1,7 @@
 #include "tools/fujisim/fujisim.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace lumvane::fujisim {
@@ -321,8 +322,10 @@ bool Simulator::sendReply(uint8_t cls, uint8_t code, const QByteArray& data)
     bool endless = false;
     bool endlessPacket = false;
     changeFaults([&](Faults& f) {
-        packetFaults = std::move(f.packets);
-        f.packets.clear();
+        // The faults of this reply leave the list; the others wait for theirs.
+        const auto mine = [&](const PacketFault& fault) { return fault.code < 0 || fault.code == code; };
+        std::copy_if(f.packets.begin(), f.packets.end(), std::back_inserter(packetFaults), mine);
+        f.packets.erase(std::remove_if(f.packets.begin(), f.packets.end(), mine), f.packets.end());
         endless = std::exchange(f.endlessReply, false);
         endlessPacket = std::exchange(f.endlessPacket, false);
     });

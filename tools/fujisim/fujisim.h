@@ -4,8 +4,8 @@
 // standalone program fujisim, which prints its device path.
 //
 // The line (speeds, garbling, pacing, silence, unplug, transcript) is the
-// simulators' shared one (tools/simline); the camera expects 8 data bits,
-// even parity and one stop bit. It answers ENQ with ACK, takes command
+// simulators' shared one (tools/simline); the host's even parity cannot be
+// seen through a pseudo-terminal. It answers ENQ with ACK, takes command
 // packets (DLE STX, payload with every DLE doubled, DLE ETX, XOR checksum),
 // answers each with ACK (or NAK when it refuses it) and sends the reply in
 // packets of its packet size, each sent again after a NAK, three tries in all.
@@ -27,7 +27,7 @@ namespace lumvane::fujisim {
 using simline::Direction;
 using simline::TranscriptEntry;
 
-// What goes wrong with one packet of the next reply (packets count from 0).
+// What goes wrong with one packet of a reply (packets count from 0).
 struct PacketFault {
     enum Kind {
         BadChecksum, // the checksum byte is wrong
@@ -38,6 +38,7 @@ struct PacketFault {
     Kind kind = BadChecksum;
     int times = 1;    // how many sends of that packet go wrong
     QByteArray noise; // for Noise
+    int code = -1;    // of the next reply to this command code (-1: of the next reply)
 };
 
 // Besides the line's own knobs (silent, unplugAfterBytes):
@@ -47,7 +48,7 @@ struct Faults : simline::LineFaults {
     int nakCommands = 0;               // refuse the next k command packets
     std::vector<int> refusedCodes;     // refuse every command with one of these codes
     std::vector<int> unansweredCodes;  // accept these commands, then send no reply
-    std::vector<PacketFault> packets;  // faults of the next reply
+    std::vector<PacketFault> packets;  // faults of replies to come
     bool endlessReply = false;         // the next reply goes on packet after packet
     bool endlessPacket = false;        // the next reply's first packet never ends
 };
@@ -55,7 +56,6 @@ struct Faults : simline::LineFaults {
 class Simulator : public simline::FaultyLine<Faults> {
 public:
     struct Options : simline::Line::Options {
-        Options() { parity = 2; }
         CameraState camera = defaultState();
     };
 

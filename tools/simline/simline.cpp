@@ -102,8 +102,7 @@ bool Line::hostLineNow(int& baud, bool& ok) const
     if (pty_.master < 0 || !termline::readLine(pty_.master, s))
         return false;
     baud = s.baud;
-    ok = s.dataBits == 8 && s.parity == options_.parity && !s.twoStopBits && !s.hardwareFlow && !s.softwareFlow
-         && s.raw && s.receiverOn;
+    ok = termline::isRaw8N1(s);
     return true;
 }
 
@@ -191,7 +190,6 @@ void Line::record(Direction d, Clock::time_point at, unsigned char byte, int hos
     if (options_.keepTranscript)
         transcript_.push_back({d, when, byte, hostBaud, cameraBaud_, garbled, ok});
     if (transcriptFile_) {
-        static constexpr char kParity[] = "NOEMS";
         const QString line = QStringLiteral("%1 %2 %3 host=%4 camera=%5%6%7\n")
                                  .arg(when, 0, 'f', 6)
                                  .arg(d == Direction::HostToCamera ? QStringLiteral("H>C") : QStringLiteral("C>H"))
@@ -200,8 +198,7 @@ void Line::record(Direction d, Clock::time_point at, unsigned char byte, int hos
                                  .arg(cameraBaud_.load())
                                  .arg(garbled ? QStringLiteral(" garbled") : QString())
                                  .arg(ok ? QString()
-                                         : QStringLiteral(" line-not-8") + QLatin1Char(kParity[options_.parity % 5])
-                                               + QStringLiteral("1-raw"));
+                                         : QStringLiteral(" line-not-8N1-raw"));
         transcriptFile_->write(line.toLatin1());
         transcriptFile_->flush();
     }

@@ -38,7 +38,9 @@ struct TranscriptEntry {
     int hostBaud;        // the host's line speed at that moment
     int cameraBaud;
     bool garbled;        // the two speeds did not match
-    bool hostLineOk;     // the host's line had the camera's format, raw, without flow control
+    // The host's line was 8 data bits, one stop bit, raw, without flow
+    // control. Parity cannot be seen: a pseudo-terminal always runs without.
+    bool hostLineOk;
 };
 
 // What a byte at a foreign speed turns into.
@@ -87,7 +89,6 @@ public:
         bool pace = false;           // bytes take their line time
         QString transcriptFile;      // also write the transcript there, a line a byte
         bool keepTranscript = true;  // keep it in memory for transcript()
-        int parity = 0;              // the parity the camera expects (0 none, 2 even)
     };
 
     virtual ~Line();
