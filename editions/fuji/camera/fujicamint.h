@@ -123,6 +123,15 @@ private:
     void requirePing();
 };
 
+// Camera data are outside input: both refuse a picture taller than the
+// edition's row limit ("Bitmap too big for this operation") before any
+// pixels are made.
+// Draws thumbnail data over the bitmap: an embedded JPEG, else the last 9600
+// bytes of longer data as a raw 80 x 60 picture, else nothing.
+void DrawCameraThumbnail(const QByteArray& data, QImage& bitmap);
+// Loads a picture file into the JPEG object and decodes it at once.
+void LoadCameraJpeg(const QByteArray& data, JpegImage& jpeg);
+
 // A command payload: class, code, argument length (16 bits, low byte first), arguments.
 QByteArray FujiPayload(uint8_t cls, uint8_t code, const QByteArray& args = {});
 // A picture number argument: low byte, then high byte.

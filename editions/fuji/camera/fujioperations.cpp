@@ -75,6 +75,28 @@ private:
 
 } // namespace
 
+void DrawCameraThumbnail(const QByteArray& data, QImage& bitmap)
+{
+    const qsizetype at = EmbeddedJpegAt(data);
+    if (at >= 0) {
+        jpeg::Info info;
+        try {
+            info = jpeg::readInfo(jpeg::bytes(data).subspan(static_cast<size_t>(at)));
+        } catch (const jpeg::JpegError&) {
+            // A damaged picture is not drawn: the drawing swallows it.
+        }
+        checkRows(info.height);
+    }
+    DrawEmbeddedThumbnail(data, bitmap);
+}
+
+void LoadCameraJpeg(const QByteArray& data, JpegImage& jpeg)
+{
+    jpeg.loadFromData(data);
+    checkRows(jpeg.height());
+    jpeg.decode();
+}
+
 int tfujiCameraProtocolEngine::GetPictureCount()
 {
     Ping();
@@ -99,17 +121,7 @@ void tfujiCameraProtocolEngine::GetThumbnailBitmap(int n, QImage& bitmap, bool r
         SetSpeed(FastSpeedIndex);
         QByteArray data;
         DownloadThumbnail(n, data);
-        const qsizetype at = EmbeddedJpegAt(data);
-        if (at >= 0) {
-            jpeg::Info info;
-            try {
-                info = jpeg::readInfo(jpeg::bytes(data).subspan(static_cast<size_t>(at)));
-            } catch (const jpeg::JpegError&) {
-                // A damaged picture is not drawn: the drawing swallows it.
-            }
-            checkRows(info.height);
-        }
-        DrawEmbeddedThumbnail(data, bitmap);
+        DrawCameraThumbnail(data, bitmap);
     } catch (...) {
         if (resetAfter)
             ResetSpeed();
@@ -127,12 +139,7 @@ void tfujiCameraProtocolEngine::DownloadPicture(int n, QByteArray& stream)
     ResetSpeed();
 }
 
-void tfujiCameraProtocolEngine::StreamToJpeg(const QByteArray& stream, JpegImage& jpeg)
-{
-    jpeg.loadFromData(stream);
-    checkRows(jpeg.height());
-    jpeg.decode();
-}
+void tfujiCameraProtocolEngine::StreamToJpeg(const QByteArray& stream, JpegImage& jpeg) { LoadCameraJpeg(stream, jpeg); }
 
 void tfujiCameraProtocolEngine::GetPictureJpeg(int n, JpegImage& jpeg)
 {
