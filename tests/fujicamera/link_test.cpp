@@ -244,8 +244,9 @@ TEST_F(FujiLinkTest, ConnectionTestStatuses)
         EXPECT_EQ(text, c.text) << c.name;
         EXPECT_EQ(osError, 0) << c.name;
         EXPECT_TRUE(hostBytes().startsWith(bytes({0x05}))) << c.name;
-        if (c.status == 6)
+        if (c.status == 6) {
             EXPECT_EQ(hostBytes(), bytes({0x05, 0x04})) << c.name; // then the speed is reset
+        }
         expectBackAt9600();
     }
 }

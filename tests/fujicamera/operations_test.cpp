@@ -52,8 +52,9 @@ TEST_F(FujiOperationsTest, PictureCountIsTwoBytesLowFirst)
         change([&](fujisim::CameraState& s) { s.replies[0x0B] = c.reply; });
         int count = -1;
         EXPECT_EQ(errorText([&] { count = engine->GetPictureCount(); }), c.error) << c.reply.toHex().constData();
-        if (c.error.isEmpty())
+        if (c.error.isEmpty()) {
             EXPECT_EQ(count, c.count);
+        }
     }
     // A camera that does not answer the probe is not asked.
     change([](fujisim::CameraState& s) { s.replies.clear(); });
