@@ -8,8 +8,6 @@
 #include "editions/fuji/camera/fujicamint.h"
 #include "library/pixel/jpeg.h"
 #include "platform/edition.h"
-#include "platform/ports.h"
-#include "platform/xdg.h"
 #include "tools/camgen/camgen.h"
 #include "tools/fujisim/fujisim.h"
 
@@ -54,15 +52,8 @@ int main()
     options.camera.pictures = {fujisim::makePicture(fujisim::fileName(1), QImage(8, 8, QImage::Format_RGB888), false)};
     options.camera.pictures[0].data = picture;
     fujisim::Simulator sim(options);
-    if (sim.devicePath().isEmpty()) {
-        std::fprintf(stderr, "fujilink_bench: %s\n", qPrintable(sim.error()));
+    if (!simline::mapPort(sim, QStringLiteral("COM3:"), "fujilink_bench"))
         return 1;
-    }
-    xdg::makePrivateDir(xdg::configDir());
-    QFile map(ports::mapFile());
-    if (!map.open(QIODevice::WriteOnly) || map.write(("COM3:=" + sim.devicePath() + "\n").toUtf8()) < 0)
-        return 1;
-    map.close();
 
     tfujiCameraProtocolEngine engine(QStringLiteral("COM3:"), false, 12);
     sim.settle();

@@ -1,6 +1,10 @@
 #include "tools/simline/simline.h"
 
+#include "platform/ports.h"
+#include "platform/xdg.h"
+
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <poll.h>
 #include <pthread.h>
@@ -321,6 +325,22 @@ void Line::tx(const QByteArray& bytes)
     if (unplugRequested_ && !unplugged_)
         doUnplug();
     busy_ = false;
+}
+
+bool mapPort(const Line& line, const QString& portName, const char* program)
+{
+    if (line.devicePath().isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", program, qPrintable(line.error()));
+        return false;
+    }
+    xdg::makePrivateDir(xdg::configDir());
+    QFile map(ports::mapFile());
+    if (!map.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || map.write((portName + QLatin1Char('=') + line.devicePath() + QLatin1Char('\n')).toUtf8()) < 0) {
+        std::fprintf(stderr, "%s: cannot write %s\n", program, qPrintable(ports::mapFile()));
+        return false;
+    }
+    return true;
 }
 
 void blockStopSignals()

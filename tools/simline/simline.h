@@ -18,7 +18,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -247,6 +246,12 @@ protected:
 
     F faults_; // under lock_
 };
+
+// For a program that plays the host itself (a benchmark): maps portName to
+// the simulator's device in a port map of its own (the port map of the
+// XDG_CONFIG_HOME in force, which must not be the user's). Prints why and
+// returns false when it cannot.
+bool mapPort(const Line& line, const QString& portName, const char* program);
 
 // The standalone programs: blocks SIGINT and SIGTERM (before the camera
 // thread starts, so that it never takes them) ...
