@@ -58,7 +58,7 @@ sleep 3
 shot() { sleep 0.8; import -window root "$out/$1.png"; echo "  $1.png"; }
 key() { xdotool key --clearmodifiers "$@"; sleep 0.5; }
 # A menu item by its place: the menu's Alt letter, then Down n times.
-item() { key "alt+$1"; for _ in $(seq 1 "$2"); do key Down; done; key Return; }
+item() { xdotool windowfocus --sync "$win" || true; key "alt+$1"; for _ in $(seq 1 "$2"); do key Down; done; key Return; }
 
 menu_v_d() { key alt+v; key d; }
 menu_v_d; shot 01-browse-with-tree
@@ -70,7 +70,9 @@ key Return; shot 03-delete-empty-folders-done
 key Escape; sleep 1; shot 04-browse-after-delete
 # Show > Slide Show - All Disk Pictures (the seventh item).
 item s 6; sleep 2; shot 05-slide-show
-key Right; sleep 1.5; shot 06-slide-show-next
+# "Forward" on the tool bar: the next slide at once.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove $((X + 87)) $((Y + 45)) click 1; sleep 1.5; shot 06-slide-show-next
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 DRIVE
