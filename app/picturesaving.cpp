@@ -175,8 +175,7 @@ void TForm1::Other1Click()
             if (DiskManager)
                 DiskManager->Refresh();
         } else if (!sameFile(target, ShownFileName)) {
-            QFile::remove(target);
-            if (QFile::copy(ShownFileName, target)) {
+            if (CopyFileReplacing(ShownFileName, target)) {
                 CopyPropertiesFile(ShownFileName, target);
                 if (DiskManager)
                     DiskManager->Refresh();

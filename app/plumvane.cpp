@@ -10,6 +10,7 @@
 #include "app/printing/slideshow.h"
 #include "library/print/conman.h"
 #include "library/print/pringraf.h"
+#include "library/catalogue/imagecollection.h"
 #include "library/ui/diskthumbmanager.h"
 #include "library/ui/dialogs/dialogkit.h"
 #include "camera/qv/qvengine.h"
@@ -218,13 +219,14 @@ void TForm1::buildBrowsePage()
 
 void TForm1::CheckBox22Click()
 {
-    int filter = 16;
+    // Movies are always listed; the boxes add the edition's other bits.
+    int filter = diskfilter::AviFiles();
     if (CheckBoxCam->isChecked())
-        filter += 1;
+        filter += diskfilter::CamFiles();
     if (CheckBoxJpg->isChecked())
-        filter += 2;
+        filter += diskfilter::JpgFiles();
     if (CheckBoxFolders->isChecked())
-        filter += 4;
+        filter += diskfilter::Subfolders();
     if (DiskManager)
         DiskManager->SetFilter(filter);
 }
