@@ -99,4 +99,25 @@ QByteArray progressive444Jpeg(int width, int height)
     return writeJpeg(width, height, 3, JCS_RGB, {200, 100, 50}, true);
 }
 
+std::vector<uint8_t> cmykChannels(const QByteArray& jpeg)
+{
+    jpeg_decompress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&c, TRUE);
+    c.out_color_space = JCS_CMYK;
+    jpeg_start_decompress(&c);
+    const size_t stride = size_t(c.output_width) * 4;
+    std::vector<uint8_t> out(stride * c.output_height);
+    while (c.output_scanline < c.output_height) {
+        JSAMPROW row = out.data() + stride * c.output_scanline;
+        jpeg_read_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    return out;
+}
+
 } // namespace lumvane::test
