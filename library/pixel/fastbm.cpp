@@ -18,9 +18,6 @@ namespace {
 constexpr int kLargestCapacity = 10000;
 
 int clampByte(long v) { return static_cast<int>(std::clamp(v, 0L, 255L)); }
-} // namespace
-
-namespace {
 
 constexpr qsizetype kHugePage = qsizetype(2) << 20;
 
