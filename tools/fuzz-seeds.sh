@@ -3,7 +3,8 @@
 # files and picture properties from the program's own writers (fuzz_seeds),
 # JPEG pictures with EXIF data from exiftool, further JPEG kinds from
 # libjpeg-turbo's and ImageMagick's tools, schedule and host files as text.
-# The files made elsewhere (the older JPEG seeds, reordered.cam) are kept.
+# The files made elsewhere (the older JPEG seeds, reordered.cam, the Fuji
+# camera's thumbnails) are kept.
 #   tools/fuzz-seeds.sh [build folder]    (default build/test; builds fuzz_seeds)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -44,6 +45,8 @@ djpeg -pnm "$work/picture.jpg" | convert - -resize '37x23!' ppm:- | cjpeg -sampl
 djpeg -pnm "$work/picture.jpg" | cjpeg -grayscale -progressive -quality 70 > "$pixel/grey-progressive.jpg"
 djpeg -pnm "$work/picture.jpg" | cjpeg -sample 2x1 -quality 80 > "$pixel/sampling-422.jpg"
 cp "$exif/camera.jpg" "$pixel/exif.jpg"
+# A Fuji camera sends its pictures with EXIF data first.
+cp "$exif/camera.jpg" "$top/tests/fujicamera/corpus/exif.jpg"
 # Files cut off in the middle of their data, as an interrupted copy leaves them.
 head -c 300 "$pixel/grey-progressive.jpg" > "$pixel/cut-progressive.jpg"
 head -c 500 "$pixel/sampling-444.jpg" > "$pixel/cut-baseline.jpg"
