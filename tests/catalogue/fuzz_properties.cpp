@@ -2,19 +2,24 @@
 // fault, what loads must save and load back to the same properties, and a
 // keyword added as the keyword dialog adds one is kept unless forty come
 // before it; the orientation turns a picture as the viewer turns a CAM
-// picture by it. The first byte past the record (which the reader ignores)
-// chooses the edition, the kind of picture the file belongs to and the case
-// of the file's name (cards written elsewhere have either).
+// picture by it; a contact sheet's caption shows the title; the properties
+// follow a copied picture, replacing a stale file of another case, and go
+// with a deleted one. The first byte past the record (which the reader
+// ignores) chooses the edition, the kind of picture the file belongs to and
+// the case of the file's name (cards written elsewhere have either).
 
+#include "app/browser/filecopy.h"
 #include "library/catalogue/pictureproperties.h"
 #include "library/pixel/filters.h"
 #include "library/pixel/jpegimage.h"
+#include "library/print/conman.h"
 #include "platform/edition.h"
 #include "platform/error.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdint>
 #include <cstdlib>
@@ -49,14 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const Error&) {
         return 0;  // no properties for this kind of picture in this edition
     }
-    for (const QString& old : QDir(workDir()).entryList(QDir::Files))
-        QFile::remove(workDir() + '/' + old);
+    const QString copies = workDir() + QStringLiteral("/copies");
+    for (const QString& folder : {workDir(), copies}) {
+        QDir(folder).mkpath(QStringLiteral("."));
+        for (const QString& old : QDir(folder).entryList(QDir::Files))
+            QFile::remove(folder + '/' + old);
+    }
     switch ((choice / 12) % 3) {
     case 1: name = name.toLower(); break;
     case 2: name[name.size() - 2] = name[name.size() - 2].toLower(); break;
     }
-    {
-        QFile f(workDir() + '/' + name);
+    // The input is also the picture (only its size matters here).
+    for (const QString& path : {workDir() + '/' + name, picture}) {
+        QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 0;
         f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
@@ -93,5 +103,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     r.Load();
     if ((r.Keywords.IndexOf(added) >= 0) != kept || r.Title() != title)
         abort();
+
+    const QStringList caption = print::tconman::CaptionLines(picture, {true, true, true});
+    if (caption != QStringList{title, QFileInfo(picture).fileName(), QString::number(size) + QStringLiteral(" bytes")})
+        abort();
+    // Copied onto itself, the file stays as it is.
+    if (CopyPropertiesFile(picture, picture) != PropertiesCopy::Copied)
+        abort();
+    r.Load();
+    if (r.Title() != title || (r.Keywords.IndexOf(added) >= 0) != kept)
+        abort();
+
+    // A copy's properties replace a stale file whose name differs in case.
+    const QString copy = copies + '/' + QFileInfo(picture).fileName();
+    const QString stale = QFileInfo(PropertiesFileName(copy)).fileName().toLower();
+    {
+        QFile f(copies + '/' + stale);
+        if (!f.open(QIODevice::WriteOnly) || f.write("stale") != 5)
+            return 0;
+    }
+    if (CopyPropertiesFile(picture, copy) != PropertiesCopy::Copied || QDir(copies).entryList(QDir::Files).size() != 1)
+        abort();
+    tpictureproperties c;
+    c.SetPictureFile(copy);
+    c.Load();
+    if (c.Title() != title || c.Description != r.Description || c.Keywords.Items() != r.Keywords.Items() ||
+        c.Orientation() != r.Orientation())
+        abort();
+    DeletePropertiesFile(copy);
+    c.SetPictureFile(copy);
+    c.Load();
+    if (!QDir(copies).isEmpty() || !c.Title().isEmpty() || c.Keywords.Count() != 0 || !c.Description.isEmpty())
+        abort();
+    if (CopyPropertiesFile(copy, picture) != PropertiesCopy::None)
+        abort();
+
+    // Without the picture, the size line shows 0 bytes, or in MD-Lumvane ends
+    // the caption with the input/output error.
+    QFile::remove(picture);
+    try {
+        const QStringList lines = print::tconman::CaptionLines(picture, {false, false, true});
+        if (Edition::isMD() || lines != QStringList{QStringLiteral("0 bytes")})
+            abort();
+    } catch (const Error&) {
+        if (!Edition::isMD())
+            abort();
+    }
     return 0;
 }

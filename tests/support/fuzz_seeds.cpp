@@ -90,6 +90,10 @@ void propertiesSeeds()
           1},
          22},
         {"rotated", {QString(), {QStringLiteral("turned")}, {QStringLiteral("b"), QStringLiteral("a")}, 3}, 29},
+        {"video", {QStringLiteral("Clip"), {QStringLiteral("Moving")}, {}, 0}, 6},
+        {"fn-lower",
+         {QStringLiteral("\u0152uvre \u2122"), {}, {QStringLiteral("\u00e9t\u00e9"), QStringLiteral("Z")}, 2},
+         14},
     };
     const QString folder = top + "/catalogue/corpus/properties";
     QDir().mkpath(folder);
