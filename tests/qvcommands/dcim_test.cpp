@@ -94,8 +94,9 @@ TEST_F(QvDcimTest, DownloadsFilesByNumberWithTheirKind)
             EXPECT_EQ(commands.back(), "ZG" + c.name + '\0');
         EXPECT_EQ(engine->Port->Params().ReadTimeout, 3000);
         EXPECT_EQ(progress.front(), -5);
-        if (!c.name.isEmpty())
+        if (!c.name.isEmpty()) {
             EXPECT_EQ(progress.back(), -1);
+        }
     }
 }
 
