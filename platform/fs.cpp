@@ -136,8 +136,6 @@ QString folderOf(const QString& path)
     return path.left(slash + 1);
 }
 
-QString systemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
 } // namespace
 
 bool matchesMask(const QString& name, const QString& mask)
@@ -290,7 +288,7 @@ void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden)
         if (fd >= 0)
             close(fd);
         unlink(enc(temp).constData());
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemText(err)));
+        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemErrorText(err)));
     };
     if (fd < 0)
         fail(errno);

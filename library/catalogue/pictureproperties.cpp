@@ -129,7 +129,7 @@ void tpictureproperties::Load()
         const bool plain = statError == 0 && S_ISREG(st.st_mode);
         if (!plain || !f.open(QIODevice::ReadOnly)) {
             const int err = plain ? errno : statError != 0 ? statError : EACCES;
-            throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+            throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, systemErrorText(err)));
         }
         const QByteArray bytes = f.read(kPicPropRecordSize);
         std::memcpy(record_.data(), bytes.constData(), bytes.size());

@@ -218,7 +218,7 @@ uint64_t tdiskthumbmanager::Rescan()
     // The folder becomes the process's current folder; KX-Lumvane goes on
     // with whatever the current folder is when that fails.
     if (::chdir(QFile::encodeName(folder_).constData()) != 0 && !Edition::isKX())
-        throw Error(QString::fromLocal8Bit(std::strerror(errno)));
+        throw Error(systemErrorText(errno));
     folder_ = QDir::currentPath();
     items_.clear();
     collection_.Clear();
