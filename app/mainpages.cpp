@@ -4,6 +4,7 @@
 
 #include "app/plumvane.h"
 #include "app/naming/namingpanel.h"
+#include "app/widgets/foldermodel.h"
 #include "app/widgets/roundled.h"
 #include "library/catalogue/imagecollection.h"
 #include "library/ui/diskthumbmanager.h"
@@ -85,11 +86,8 @@ QSlider* slider(const char* name, int low, int high)
 // A folder list over the file system, folders only.
 QTreeView* folderView(const char* name, QFileSystemModel*& model, QObject* owner)
 {
-    if (!model) {
-        model = new QFileSystemModel(owner);
-        model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-        model->setRootPath(QStringLiteral("/"));
-    }
+    if (!model)
+        model = newFolderModel(owner);
     auto* view = named(new QTreeView, name);
     view->setModel(model);
     for (int c = 1; c < model->columnCount(); ++c)
