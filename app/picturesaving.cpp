@@ -9,10 +9,10 @@
 #include "library/ui/dialogs/overdeldlg.h"
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/fs_names.h"
 #include "platform/guard.h"
 #include "platform/prompt.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTabWidget>
@@ -55,11 +55,7 @@ void copyPropertiesFile(const QString& from, const QString& to)
         const QString source = fs::existingPath(PropertiesFileName(from));
         if (source.isEmpty())
             return;
-        const QString target = PropertiesFileName(to);
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly))
-            return;
-        fs::writeFileAtomic(target, in.readAll(), true);
+        fs::writeFileAtomic(PropertiesFileName(to), fs::readWholeFile(source), true);
     } catch (...) {
     }
 }
@@ -213,12 +209,15 @@ void TForm1::Other1Click()
             if (DiskManager)
                 DiskManager->Refresh();
         } else if (!sameFile(target, ShownFileName)) {
-            QFile::remove(target);
-            if (QFile::copy(ShownFileName, target)) {
-                copyPropertiesFile(ShownFileName, target);
-                if (DiskManager)
-                    DiskManager->Refresh();
+            // A failed copy shows nothing and leaves the file there as it was.
+            try {
+                fs::writeFileAtomic(target, fs::readWholeFile(ShownFileName), false);
+            } catch (const Error&) {
+                break;
             }
+            copyPropertiesFile(ShownFileName, target);
+            if (DiskManager)
+                DiskManager->Refresh();
         }
         break;
     }

@@ -1,8 +1,7 @@
 #include "library/pixel/jpeg.h"
 
 #include "library/pixel/fastbm.h"
-
-#include <QFile>
+#include "platform/fs_names.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -250,10 +249,7 @@ QImage decode(std::span<const uint8_t> data, const DecodeOptions& options)
 
 QImage decodeFile(const QString& path, const DecodeOptions& options)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw JpegError(QStringLiteral("JPEG error: cannot read file %1").arg(path));
-    const QByteArray data = file.readAll();
+    const QByteArray data = fs::readWholeFile(path);
     return decode(bytes(data), options);
 }
 
