@@ -660,14 +660,8 @@ void TForm1::writeRecordsAtClose()
     // Each record is written on its own: a failed write does not keep the
     // others from being written. The failures (a full disk fails them all)
     // are reported together in one box, a line each with the system's reason.
-    QStringList failures;
-    auto write = [&failures](auto&& step) {
-        try {
-            step();
-        } catch (...) {
-            failures << exceptionMessage(std::current_exception());
-        }
-    };
+    FailureList failures;
+    auto write = [&failures](auto&& step) { failures.attempt(step); };
     write([&] { RegConfig->WriteConfig(ConfigData); });
     write([&] { RegConfig->WriteCapData(CapData); });
     write([&] { RegConfig->WriteFtpConfig(FtpConfigData); });
@@ -677,8 +671,7 @@ void TForm1::writeRecordsAtClose()
     DiskManData.zoom = static_cast<u8>(ZoomMode + 2);
     write([&] { RegConfig->WriteDiskMan(DiskManData); });
     write([&] { RegConfig->WriteContact(ContactData); });
-    if (!failures.isEmpty())
-        showException(std::make_exception_ptr(Error(failures.join(QLatin1Char('\n')))));
+    failures.report();
 }
 
 void TForm1::removeEmptyDailyFolder()
