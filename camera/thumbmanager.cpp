@@ -116,7 +116,7 @@ void tthumbmanager::DeleteAllCacheFiles()
         return;
     for (int n = 1; n <= MaxPictures; ++n) {
         const QString name = cacheFolder_.text() + QString::number(n) + QStringLiteral(".rcd");
-        if (!fs::removeFile(name))
+        if (fs::exists(name) && !fs::removeFile(name))
             return;
     }
 }

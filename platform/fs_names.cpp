@@ -156,20 +156,33 @@ bool openFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
     return true;
 }
 
+namespace {
+
+Error cannotOpen(const QString& path, int err)
+{
+    return Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, systemErrorText(err)));
+}
+
+} // namespace
+
+void openForReading(QFile& file, const QString& path, QIODevice::OpenMode extra)
+{
+    if (!openFile(file, path, QIODevice::ReadOnly | extra))
+        throw cannotOpen(path, errno);
+    struct stat st {};
+    if (::fstat(file.handle(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        file.close();
+        throw cannotOpen(path, EISDIR);
+    }
+}
+
 QByteArray readWholeFile(const QString& path)
 {
-    auto failure = [&](int err) {
-        return Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, systemErrorText(err)));
-    };
     QFile file;
-    if (!openFile(file, path, QIODevice::ReadOnly))
-        throw failure(errno);
-    struct stat st {};
-    if (::fstat(file.handle(), &st) == 0 && S_ISDIR(st.st_mode))
-        throw failure(EISDIR);
+    openForReading(file, path);
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw failure(EIO);
+        throw cannotOpen(path, EIO);
     return data;
 }
 
@@ -181,16 +194,21 @@ qint64 fileSize(const QString& path)
     return static_cast<qint64>(st.st_size);
 }
 
+bool exists(const QString& path)
+{
+    struct stat st {};
+    return ::stat(encodeName(path).constData(), &st) == 0;
+}
+
 bool isFile(const QString& path)
 {
     struct stat st {};
     return ::stat(encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool removeFile(const QString& path)
-{
-    return ::unlink(encodeName(path).constData()) == 0 || errno == ENOENT;
-}
+bool removeFile(const QString& path) { return ::unlink(encodeName(path).constData()) == 0; }
+
+bool removeFolder(const QString& path) { return ::rmdir(encodeName(path).constData()) == 0; }
 
 QString currentFolder()
 {

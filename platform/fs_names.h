@@ -22,16 +22,23 @@ QByteArray encodeName(const QString& name);
 // when it cannot be opened.
 bool openFile(QFile& file, const QString& path, QIODevice::OpenMode mode);
 
-// The whole file. Raises lumvane::Error "Cannot open file "<path>". <the
-// system's reason>" when it cannot be opened or read.
+// Opens file for reading (ReadOnly and extra) on the exact name of path.
+// Raises lumvane::Error "Cannot open file "<path>". <the system's reason>"
+// when it cannot be opened or is a folder.
+void openForReading(QFile& file, const QString& path, QIODevice::OpenMode extra = {});
+// The whole file; raises as openForReading, also when it cannot be read.
 QByteArray readWholeFile(const QString& path);
 
 // The size of the file (following a link), or -1 when there is none.
 qint64 fileSize(const QString& path);
+// True when anything is there under the name (following a link).
+bool exists(const QString& path);
 // True when a plain file (or a link to one) is there.
 bool isFile(const QString& path);
-// Removes the file; true when it is gone.
+// Removes the file; true when it was there and is gone.
 bool removeFile(const QString& path);
+// Removes the folder when it is empty; true when it was removed.
+bool removeFolder(const QString& path);
 
 // The process's current folder by its exact name (empty when it is gone).
 QString currentFolder();

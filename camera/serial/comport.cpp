@@ -257,4 +257,19 @@ int tcomport::readFor(void* buffer, int count, int& read, bool endOnSilence)
     return 0;
 }
 
+bool tcomport::WriteByte(uint8_t b)
+{
+    int written = 0;
+    Write(&b, 1, written);
+    return written == 1;
+}
+
+int tcomport::ReadByte()
+{
+    uint8_t b = 0;
+    int got = 0;
+    Read(&b, 1, got);
+    return got == 1 ? b : -1;
+}
+
 } // namespace lumvane

@@ -81,6 +81,10 @@ public:
     // read time-out, however many bytes are still due (a long block that a
     // garbled header announced ends in seconds, not in a minute).
     int ReadUntilSilent(void* buffer, int count, int& read);
+    // One byte each: true when it was written; the byte, or -1 when none came
+    // within the time-out (or the read failed).
+    bool WriteByte(uint8_t b);
+    int ReadByte();
 
     void SetBaudIndex(uint8_t index);
     void PurgeInput();

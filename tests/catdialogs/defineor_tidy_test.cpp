@@ -75,7 +75,7 @@ TEST(DefineOrientation, EmptySelectionOnlyWarns)
     ScriptedPrompts prompts;
     Tdefineor dlg;
     WhenModal never([](QWidget* d) { d->close(); });
-    dlg.ExecuteForSelection(QStringList());
+    dlg.ExecuteForSelection(QStringList{});
     EXPECT_FALSE(never.ran);
     EXPECT_EQ(prompts.texts(), QStringList{"Please select one or more CAM files"});
     EXPECT_EQ(prompts.shown().front().kind, PromptKind::Warning);
