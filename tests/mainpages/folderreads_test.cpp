@@ -3,6 +3,7 @@
 // else. Every read is seen through inotify watches on the folders around.
 
 #include "library/ui/diskthumbmanager.h"
+#include "library/ui/foldertree.h"
 #include "tests/mainpages/fixtures.h"
 #include "tests/support/test_env.h"
 
@@ -11,7 +12,6 @@
 #include <QMap>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
@@ -88,7 +88,7 @@ TEST(FolderReads, OpeningAFolderReadsNoFileOutsideItAndOnlyItsPictures)
     ASSERT_TRUE(QDir::setCurrent(start));
     form.InitMainWindow({});
     QDir::setCurrent(savedCurrent);
-    QTreeView* tree = form.directoryoutline1;
+    tfoldertree* tree = form.directoryoutline1;
     auto* model = qobject_cast<QFileSystemModel*>(tree->model());
     ASSERT_NE(model, nullptr);
     QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
