@@ -14,7 +14,6 @@
 #include "platform/guard.h"
 #include "platform/prompt.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTabWidget>

@@ -12,15 +12,14 @@
 #include "library/ui/drawgrid1.h"
 #include "platform/edition.h"
 #include "platform/error.h"
+#include "platform/fs_names.h"
 #include "platform/guard.h"
 #include "platform/prompt.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -41,17 +40,6 @@
 namespace lumvane {
 
 namespace {
-
-QByteArray readWholeFile(const QString& fileName, const char* failure)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Error(failure);
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw Error(failure);
-    return data;
-}
 
 // Restores the cursor and the status line however the opening ends.
 class OpeningScope {
@@ -368,24 +356,27 @@ void TForm1::OpenPictureFile(const QString& fileName, bool showProgress)
     // picture on display are cleared here (with those features).
     OpeningScope scope(*this, showProgress);
     const QString ending = upperEnding(fileName);
+    // A file that cannot be read says so ("Cannot open file ..."); only data
+    // that does not decode is blamed on the picture.
     if (ending == QLatin1String(".JPG")) {
         NewJpegImage();
+        const QByteArray data = fs::readWholeFile(fileName);
         try {
-            CurrentJpeg.loadFromFile(fileName);
+            CurrentJpeg.loadFromData(data);
             scope.progress(30, "Decoding");
             CurrentJpeg.decode();
         } catch (...) {
             NewJpegImage();
             throw Error("Unable to parse the JPEG data");
         }
-        const qint32 size = static_cast<qint32>(QFileInfo(fileName).size());
+        const qint32 size = static_cast<qint32>(data.size());
         ShownFileName = fileName;
         ShowPicture(CurrentJpeg, 2, false, false);
         if (showProgress)
             ShowFileStatus(fileName, size);
     } else if (ending == QLatin1String(".CAM")) {
         NewJpegImage();
-        const QByteArray data = readWholeFile(fileName, "Unable to parse the CAM data");
+        const QByteArray data = fs::readWholeFile(fileName);
         ControlsToSettings();
         CameraOptions.JpegQuality = std::clamp<int>(ConfigData.jpegQuality, 1, 100);
         CameraOptions.OutputSize = ConfigData.pictureSize;
@@ -416,7 +407,7 @@ void TForm1::OpenPictureFile(const QString& fileName, bool showProgress)
         if (showProgress)
             ShowFileStatus(fileName, static_cast<qint32>(data.size()));
     } else if (ending == QLatin1String(".RCD")) {
-        const QByteArray data = readWholeFile(fileName, "Unable to parse the JPEG data");
+        const QByteArray data = fs::readWholeFile(fileName);
         NewJpegImage();
         CameraOptions.StreamToJpeg(data, CurrentJpeg);
         ShownFileName = fileName;

@@ -652,9 +652,11 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::writeRecordsAtClose()
 {
-    // Each record is written on its own: a failed write is reported and the
-    // others are still written.
-    auto write = [](auto&& step) { guarded(step); };
+    // Each record is written on its own: a failed write does not keep the
+    // others from being written. The failures (a full disk fails them all)
+    // are reported together in one box, a line each with the system's reason.
+    FailureList failures;
+    auto write = [&failures](auto&& step) { failures.attempt(step); };
     write([&] { RegConfig->WriteConfig(ConfigData); });
     write([&] { RegConfig->WriteCapData(CapData); });
     write([&] { RegConfig->WriteFtpConfig(FtpConfigData); });
@@ -664,6 +666,7 @@ void TForm1::writeRecordsAtClose()
     DiskManData.zoom = static_cast<u8>(ZoomMode + 2);
     write([&] { RegConfig->WriteDiskMan(DiskManData); });
     write([&] { RegConfig->WriteContact(ContactData); });
+    failures.report();
 }
 
 void TForm1::removeEmptyDailyFolder()

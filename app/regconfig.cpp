@@ -1,7 +1,7 @@
 #include "app/regconfig.h"
 
-#include "app/records/record_types.h"
 #include "platform/error.h"
+#include "platform/settings/record_types.h"
 
 #include <cstring>
 #include <optional>

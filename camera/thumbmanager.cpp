@@ -4,11 +4,9 @@
 #include "library/pixel/jpegimage.h"
 #include "platform/edition.h"
 #include "platform/fs.h"
+#include "platform/fs_names.h"
 #include "platform/prompt.h"
 #include "platform/xdg.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -100,18 +98,16 @@ QString tthumbmanager::CacheFileName(int n)
         xdg::makePrivateDir(folder);
     }
     const QString folder = cacheFolder_.text();
-    if (!QFileInfo(folder).isDir()) {
+    if (!fs::isFolder(folder)) {
         // One level, private; a failure shows when the file is written.
-        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+        ::mkdir(fs::encodeName(folder).constData(), 0700);
     }
     return folder + QString::number(n) + QStringLiteral(".rcd");
 }
 
 void tthumbmanager::DeleteCacheFile(int n)
 {
-    const QString name = CacheFileName(n);
-    if (QFileInfo::exists(name))
-        QFile::remove(name);
+    fs::removeFile(CacheFileName(n));
 }
 
 void tthumbmanager::DeleteAllCacheFiles()
@@ -120,7 +116,7 @@ void tthumbmanager::DeleteAllCacheFiles()
         return;
     for (int n = 1; n <= MaxPictures; ++n) {
         const QString name = cacheFolder_.text() + QString::number(n) + QStringLiteral(".rcd");
-        if (QFileInfo::exists(name) && !QFile::remove(name))
+        if (fs::exists(name) && !fs::removeFile(name))
             return;
     }
 }
@@ -128,11 +124,8 @@ void tthumbmanager::DeleteAllCacheFiles()
 void tthumbmanager::pictureData(int n, QByteArray& data, uint8_t& kind)
 {
     const QString name = CacheFileName(n);
-    QFile cache(name);
-    if (cache.exists()) {
-        if (!cache.open(QIODevice::ReadOnly))
-            throw Error(cache.errorString() + QStringLiteral(" (") + name + QLatin1Char(')'));
-        data = cache.readAll();
+    if (fs::isFile(name)) {
+        data = fs::readWholeFile(name);
         // The kind byte kept at the end is never part of the camera data.
         kind = data.isEmpty() ? 0 : static_cast<uint8_t>(data.back());
         if (!data.isEmpty())
@@ -194,12 +187,12 @@ void tthumbmanager::DeletePicture(int n)
             movie_[slotIndex(i - 1)] = movie_[slotIndex(i)];
         }
         const QString source = CacheFileName(i);
-        if (QFileInfo::exists(source)) {
+        if (fs::isFile(source)) {
             const QString target = CacheFileName(i - 1);
             if (fs::renameNoReplace(source, target) != 0) {
                 // Neither file may be trusted under the new numbering.
-                QFile::remove(target);
-                QFile::remove(source);
+                fs::removeFile(target);
+                fs::removeFile(source);
             }
         }
     }

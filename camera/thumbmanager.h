@@ -13,9 +13,9 @@
 // write never leaves a file that is trusted later. The cache files are
 // removed when the list is made, cleared and destroyed.
 
-#include "app/records/record_types.h"
 #include "camera/qv/qvengine.h"
 #include "platform/error.h"
+#include "platform/settings/record_types.h"
 
 #include <QByteArray>
 #include <QImage>

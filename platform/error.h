@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -20,5 +21,8 @@ public:
     // The message as the user sees it.
     QString message() const { return QString::fromUtf8(what()); }
 };
+
+// The system's own text for an errno value ("No space left on device").
+inline QString systemErrorText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 } // namespace lumvane

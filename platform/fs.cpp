@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/fs_fat.h"
+#include "platform/fs_names.h"
 
 #include <QByteArray>
 #include <QCollator>
@@ -35,7 +36,7 @@ namespace {
 constexpr long kMsdosMagic = 0x4d44;       // vfat / msdos
 constexpr long kExfatMagic = 0x2011BAB0;   // exfat (newer kernels answer the same ioctl)
 
-QByteArray enc(const QString& s) { return QFile::encodeName(s); }
+QByteArray enc(const QString& s) { return encodeName(s); }
 
 struct DirCloser {
     void operator()(DIR* d) const { if (d) closedir(d); }
@@ -114,7 +115,7 @@ void eachEntry(const QString& folder, bool keepDotDot, Visit visit)
             continue;
         if (fat && (fatAttributes(dfd, e->d_name) & (ATTR_HIDDEN | ATTR_SYS)))
             continue;
-        visit(QFile::decodeName(e->d_name), type);
+        visit(decodeName(e->d_name), type);
     }
 }
 
@@ -135,8 +136,6 @@ QString folderOf(const QString& path)
         return QString();
     return path.left(slash + 1);
 }
-
-QString systemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 } // namespace
 
@@ -241,7 +240,7 @@ QString existingPath(const QString& path)
     if (!dir)
         return QString();
     while (const dirent* e = readdir(dir.get())) {
-        const QString candidate = QFile::decodeName(e->d_name);
+        const QString candidate = decodeName(e->d_name);
         if (candidate.compare(name, Qt::CaseInsensitive) == 0)
             return folder + candidate;
     }
@@ -290,7 +289,7 @@ void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden)
         if (fd >= 0)
             close(fd);
         unlink(enc(temp).constData());
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemText(err)));
+        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemErrorText(err)));
     };
     if (fd < 0)
         fail(errno);
@@ -304,6 +303,10 @@ void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden)
         }
         done += n;
     }
+    // A file that is replaced keeps its access rights.
+    struct stat old {};
+    if (stat(enc(path).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        fchmod(fd, old.st_mode & 07777);
     if (fsync(fd) != 0)
         fail(errno);
     if (close(fd) != 0) {

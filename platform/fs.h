@@ -58,9 +58,10 @@ bool isFolder(const QString& path);
 int renameNoReplace(const QString& from, const QString& to);
 
 // Writes data to path through a temporary file in the same folder: write,
-// flush to disk, optional FAT hidden attribute, then rename over path. A
-// failure leaves the old file untouched and raises lumvane::Error with the
-// system's text and the file's name.
+// flush to disk, optional FAT hidden attribute, then rename over path (a
+// file replaced so keeps its access rights). A failure leaves the old file
+// untouched and raises lumvane::Error "Cannot create file "<path>".
+// <the system's text>".
 void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden);
 
 // Visits folder and every folder below it (depth first, folder order), never

@@ -2,6 +2,7 @@
 
 #include "platform/fs.h"
 #include "platform/fs_fat.h"
+#include "platform/fs_names.h"
 
 #include <QFile>
 
@@ -26,7 +27,7 @@ struct DirCloser {
 template <class Visit>
 void eachRawEntry(const QString& folder, Visit visit)
 {
-    std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData()));
+    std::unique_ptr<DIR, DirCloser> dir(opendir(encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData()));
     if (!dir)
         return;
     const int dfd = dirfd(dir.get());
@@ -47,7 +48,7 @@ QStringList collectFolders(const QString& start, bool subfolders)
 {
     QStringList folders;
     struct stat top {};
-    if (stat(QFile::encodeName(start).constData(), &top) != 0 || !subfolders)
+    if (stat(encodeName(start).constData(), &top) != 0 || !subfolders)
         return QStringList{withSlash(start)};
     // Explicit stack: a deep tree cannot overflow the call stack.
     std::vector<QString> pending{withSlash(start)};
@@ -59,7 +60,7 @@ QStringList collectFolders(const QString& start, bool subfolders)
         eachRawEntry(folder, [&](const char* name, const struct stat& st, uint32_t attr) {
             if (!S_ISDIR(st.st_mode) || st.st_dev != top.st_dev || name[0] == '.' || (attr & (ATTR_HIDDEN | ATTR_SYS)))
                 return;
-            subs.append(folder + QFile::decodeName(name) + QLatin1Char('/'));
+            subs.append(folder + decodeName(name) + QLatin1Char('/'));
         });
         for (auto it = subs.crbegin(); it != subs.crend(); ++it)
             pending.push_back(*it);
@@ -75,7 +76,7 @@ QStringList listFilesWithHidden(const QString& folder, const QString& mask)
     eachRawEntry(folder, [&](const char* entry, const struct stat& st, uint32_t attr) {
         if (!S_ISREG(st.st_mode) || (attr & ATTR_SYS))
             return;
-        const QString name = QFile::decodeName(entry);
+        const QString name = decodeName(entry);
         if (matchesMask(name, mask) || (anyExtension && !name.contains(QLatin1Char('.')) && matchesMask(name, bare)))
             names.append(name);
     });

@@ -31,4 +31,12 @@ void showException(std::exception_ptr error)
     promptService().show(request);
 }
 
+bool FailureList::report() const
+{
+    if (messages_.isEmpty())
+        return true;
+    showException(std::make_exception_ptr(Error(messages_.join(QLatin1Char('\n')))));
+    return false;
+}
+
 } // namespace lumvane

@@ -4,6 +4,7 @@
 // prompt service) and the program goes on.
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <type_traits>
@@ -31,6 +32,29 @@ bool guarded(F&& f)
         return false;
     }
 }
+
+// Several steps that are all to be tried, whatever fails: the messages of
+// those that raise are shown together, a line each, in one error box.
+class FailureList {
+public:
+    // Runs f; true when it ended normally, else its message is kept.
+    template <class F>
+    bool attempt(F&& f)
+    {
+        try {
+            std::forward<F>(f)();
+            return true;
+        } catch (...) {
+            messages_ << exceptionMessage(std::current_exception());
+            return false;
+        }
+    }
+    // Shows the box when anything failed; true when nothing did.
+    bool report() const;
+
+private:
+    QStringList messages_;
+};
 
 // Wraps a handler so that each call runs under the guard (for connect()).
 // A handler that takes no arguments ignores what the signal passes.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumvane::xdg {
 
@@ -30,20 +31,56 @@ QString configDir() { return configHome() + QStringLiteral("/Tarnholt"); }
 QString dataDir() { return dataHome() + QStringLiteral("/Tarnholt"); }
 QString cacheDir() { return cacheHome() + QStringLiteral("/Tarnholt"); }
 
-bool makePrivateDir(const QString& path)
+namespace {
+
+// Makes one folder with mode 0700 (whatever the umask) or, when it is there,
+// makes sure it is a folder.
+bool makeOne(const QByteArray& native)
 {
-    const QString parent = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(parent))
-        return false;
-    const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat st {};
+    return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Makes the folder and every missing folder above it, each with mode 0700.
+bool makeWithParents(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    const QString parent = QFileInfo(clean).absolutePath();
+    if (parent != clean && !makeWithParents(parent))
+        return false;
+    return makeOne(QFile::encodeName(clean));
+}
+
+// Sets an existing folder of the user's own to 0700; false when it is not a
+// plain folder (a link included).
+bool makePrivate(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
     if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
-    if ((st.st_mode & 0777) != 0700)
+    if ((st.st_mode & 07777) != 0700 && st.st_uid == ::geteuid())
         ::chmod(native.constData(), 0700);
     return true;
+}
+
+} // namespace
+
+bool makePrivateDir(const QString& path)
+{
+    if (!makeWithParents(path))
+        return false;
+    // The "Tarnholt" folder that holds it is as private as the folder itself
+    // (it also holds the port and drive maps); one that the user has made a
+    // link to a folder elsewhere is left as it is.
+    for (const QString& own : {configDir(), dataDir(), cacheDir()})
+        if (path.startsWith(own + QLatin1Char('/')))
+            makePrivate(own);
+    return makePrivate(path);
 }
 
 } // namespace lumvane::xdg

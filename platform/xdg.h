@@ -16,8 +16,10 @@ QString configDir();
 QString dataDir();
 QString cacheDir();
 
-// Makes a folder and its parents, the last one with mode 0700. Returns false
-// when it cannot be made or is not a folder.
+// Makes a folder and the parents that are missing, each with mode 0700
+// whatever the umask, and sets the folder to 0700 when it was there with
+// another mode; so is the "Tarnholt" folder above it when it lies inside
+// one. Returns false when it cannot be made or is not a folder.
 bool makePrivateDir(const QString& path);
 
 } // namespace lumvane::xdg

@@ -2,9 +2,9 @@
 
 #include "platform/drivemap.h"
 #include "platform/fs.h"
+#include "platform/fs_names.h"
 #include "platform/prompt.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -77,7 +77,7 @@ void Tdeleteempty::Button1Click()
         if (name == QLatin1String(".."))
             continue;
         // rmdir removes a folder only when it is empty.
-        if (QDir().rmdir(base + name))
+        if (fs::removeFolder(base + name))
             ++deleted_;
         else
             ++skipped_;

@@ -15,12 +15,11 @@
 #include "library/ui/diskthumbmanager.h"
 #include "library/ui/foldertree.h"
 #include "platform/fs.h"
+#include "platform/fs_names.h"
 #include "platform/guard.h"
 #include "platform/prompt.h"
 
 #include <QBoxLayout>
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -133,10 +132,10 @@ void tdiskcommands::DeleteSelectedDiskPictures1Click()
         bool yesToAll = form_.ConfigData.confirmFileDelete == 0;
         bool deleted = false;
         for (const QString& file : files) {
-            if (QFileInfo::exists(file) && !yesToAll &&
+            if (fs::exists(file) && !yesToAll &&
                 form_.AskConfirm(QStringLiteral("Do you want to delete "), file, yesToAll) != mrOk)
                 continue;
-            if (QFile::remove(file)) {
+            if (fs::removeFile(file)) {
                 DeletePropertiesFile(file);
                 deleted = true;
             } else {
@@ -151,7 +150,7 @@ void tdiskcommands::DeleteSelectedDiskPictures1Click()
     if (!folders.isEmpty()) {
         // Only an empty folder can be removed.
         for (const QString& folder : folders)
-            if (!QDir().rmdir(folder))
+            if (!fs::removeFolder(folder))
                 warningBox(QStringLiteral("Cannot delete ") + folder + QStringLiteral(" -- folder is not empty"));
         refreshTree();
         browser.Refresh();
@@ -185,7 +184,7 @@ void tdiskcommands::CopyOrMoveDiskPictures(bool move)
             errorBox(QStringLiteral("Error copying file ") + target);
             continue;
         }
-        if (QFileInfo::exists(target) && !yesToAll &&
+        if (fs::exists(target) && !yesToAll &&
             form_.AskConfirm(QStringLiteral("Do you want to overwrite "), target, yesToAll) != mrOk)
             continue;
         if (!CopyFileReplacing(file, target)) {
@@ -194,7 +193,7 @@ void tdiskcommands::CopyOrMoveDiskPictures(bool move)
         }
         const PropertiesCopy properties = CopyPropertiesFile(file, target);
         if (move) {
-            QFile::remove(file);
+            fs::removeFile(file);
             // Properties that did not reach the target stay where they are.
             if (properties == PropertiesCopy::Copied)
                 DeletePropertiesFile(file);

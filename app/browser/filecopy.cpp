@@ -1,9 +1,9 @@
 #include "app/browser/filecopy.h"
 
 #include "library/catalogue/pictureproperties.h"
+#include "platform/error.h"
 #include "platform/fs.h"
-
-#include <QFile>
+#include "platform/fs_names.h"
 
 #include <filesystem>
 #include <system_error>
@@ -12,15 +12,20 @@ namespace lumvane {
 
 namespace {
 
-std::filesystem::path nativePath(const QString& path) { return std::filesystem::path(path.toStdString()); }
+std::filesystem::path nativePath(const QString& path)
+{
+    const QByteArray native = fs::encodeName(path);
+    return std::filesystem::path(std::string(native.constData(), static_cast<size_t>(native.size())));
+}
 
 bool readWhole(const QString& path, QByteArray& data)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    try {
+        data = fs::readWholeFile(path);
+        return true;
+    } catch (const Error&) {
         return false;
-    data = f.readAll();
-    return f.error() == QFileDevice::NoError;
+    }
 }
 
 // The properties file of a picture as it exists, or empty.
@@ -85,7 +90,7 @@ void DeletePropertiesFile(const QString& picture)
 {
     const QString properties = existingProperties(picture);
     if (!properties.isEmpty())
-        QFile::remove(properties);
+        fs::removeFile(properties);
 }
 
 } // namespace lumvane

@@ -4,8 +4,8 @@
 // camera panel connects each to the engine, the picture list and the
 // settings through the members below.
 
-#include "app/records/record_types.h"
 #include "library/ui/dialogs/dialogkit.h"
+#include "platform/settings/record_types.h"
 
 #include <QCheckBox>
 #include <QLabel>

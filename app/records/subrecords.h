@@ -2,7 +2,7 @@
 // Sub-records that lie inside the stored records of more than one edition:
 // the timed-capture settings, the caption settings and the MiniLab defaults.
 
-#include "app/records/record_types.h"
+#include "platform/settings/record_types.h"
 
 namespace lumvane {
 

@@ -1,9 +1,13 @@
 #include "app/timedcapture/textlines.h"
 
+#include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/fs_names.h"
 
 #include <QFile>
 #include <QStringDecoder>
+
+#include <cerrno>
 
 namespace lumvane {
 
@@ -50,9 +54,9 @@ QStringList splitLines(const QString& text)
 TextFileLines readTextFileLines(const QString& path, qint64 maxBytes)
 {
     TextFileLines result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.errorText = file.errorString();
+    QFile file;
+    if (!fs::openFile(file, path, QIODevice::ReadOnly)) {
+        result.errorText = systemErrorText(errno);
         return result;
     }
     result.opened = true;

@@ -149,13 +149,15 @@ int tqvProtocolEngine::ReceiveBlock(QByteArray& buffer, int& length)
         Port->Read(tail, 2, got);
         return blockOk;
     }
+    // A block read ends when the line goes silent: a garbled header may
+    // announce far more than the camera sends.
     if (n + 2 > buffer.size()) {
         // Longer than asked for: take it off the line in one read and fail it.
         QByteArray discard(n + 2, '\0');
-        Port->Read(discard.data(), n + 2, got);
+        Port->ReadUntilSilent(discard.data(), n + 2, got);
         return blockBad;
     }
-    Port->Read(buffer.data(), n + 2, got);
+    Port->ReadUntilSilent(buffer.data(), n + 2, got);
     if (got < n + 2)
         return blockShort;
     QByteArray summed(reinterpret_cast<const char*>(header) + 1, 2);

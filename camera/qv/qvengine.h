@@ -77,7 +77,9 @@ public:
     // data in that order. Returns a CommandResult.
     int SendCommand(const QByteArray& command, QByteArray& reply, int replyLength);
     // One block into buffer (whose size is the capacity): data at the front,
-    // length = its count (0 for the end block). Returns a BlockResult.
+    // length = its count (0 for the end block). Returns a BlockResult. The
+    // block's data may take a millisecond a byte beyond the read time-out,
+    // but the read ends once the line stays silent for the read time-out.
     int ReceiveBlock(QByteArray& buffer, int& length);
     // One block transfer; raises tqvnotconnected when a block fails three
     // times or the data would grow past TransferLimit.

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/ports.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
@@ -218,7 +219,11 @@ int tcomport::Write(const void* buffer, int count, int& written)
     return 0;
 }
 
-int tcomport::Read(void* buffer, int count, int& read)
+int tcomport::Read(void* buffer, int count, int& read) { return readFor(buffer, count, read, false); }
+
+int tcomport::ReadUntilSilent(void* buffer, int count, int& read) { return readFor(buffer, count, read, true); }
+
+int tcomport::readFor(void* buffer, int count, int& read, bool endOnSilence)
 {
     read = 0;
     if (fd_ < 0)
@@ -227,11 +232,14 @@ int tcomport::Read(void* buffer, int count, int& read)
     // speeds time up shortens it too.
     const auto deadline = Clock::now()
         + std::chrono::milliseconds(clockService().timerMs(params_.ReadTimeout + (count > 0 ? count : 0)));
+    const auto silence = std::chrono::milliseconds(clockService().timerMs(params_.ReadTimeout));
+    auto quietUntil = Clock::now() + silence;
     auto* bytes = static_cast<unsigned char*>(buffer);
     while (read < count) {
         const ssize_t n = ::read(fd_, bytes + read, static_cast<size_t>(count - read));
         if (n > 0) {
             read += static_cast<int>(n);
+            quietUntil = Clock::now() + silence;
             continue;
         }
         if (n == 0)
@@ -240,7 +248,7 @@ int tcomport::Read(void* buffer, int count, int& read)
             continue;
         if (errno != EAGAIN)
             return fail(errno);
-        const int left = msLeft(deadline);
+        const int left = endOnSilence ? std::min(msLeft(deadline), msLeft(quietUntil)) : msLeft(deadline);
         if (left == 0)
             return 0;
         pollfd p{fd_, POLLIN, 0};

@@ -77,6 +77,10 @@ public:
     // -1 on failure, with the error kept as LastError.
     int Write(const void* buffer, int count, int& written);
     int Read(void* buffer, int count, int& read);
+    // As Read, but the read also ends when the line stays silent for the
+    // read time-out, however many bytes are still due (a long block that a
+    // garbled header announced ends in seconds, not in a minute).
+    int ReadUntilSilent(void* buffer, int count, int& read);
     // One byte each: true when it was written; the byte, or -1 when none came
     // within the time-out (or the read failed).
     bool WriteByte(uint8_t b);
@@ -103,6 +107,7 @@ public:
 private:
     void setparams();
     void settle(int ms) const;
+    int readFor(void* buffer, int count, int& read, bool endOnSilence);
     int fail(int err);
 
     tcommparams params_;

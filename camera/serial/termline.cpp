@@ -1,5 +1,7 @@
 #include "camera/serial/termline.h"
 
+#include "platform/error.h"
+
 // The kernel's own termios layout (termios2 with c_ispeed/c_ospeed); the C
 // library's <termios.h> cannot be used beside it.
 #include <asm/termbits.h>
@@ -163,7 +165,7 @@ PseudoTerminal openPseudoTerminal()
     char name[128] = {};
     if (pty.master < 0 || ::grantpt(pty.master) != 0 || ::unlockpt(pty.master) != 0
         || ::ptsname_r(pty.master, name, sizeof name) != 0) {
-        pty.error = QString::fromLocal8Bit(::strerror(errno));
+        pty.error = systemErrorText(errno);
         closePseudoTerminal(pty);
         return pty;
     }

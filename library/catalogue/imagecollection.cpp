@@ -4,6 +4,7 @@
 #include "platform/edition.h"
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/fs_names.h"
 
 #include <QCursor>
 #include <QFile>
@@ -155,8 +156,8 @@ qint64 timagecollection::FileSize(int index) const
     const QString path = fs::existingPath(FileName(index));
     if (path.isEmpty() || fs::isFolder(path))
         return 0;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!fs::openFile(f, path, QIODevice::ReadOnly)) {
         const int err = errno;
         throw Error(QStringLiteral("I/O error %1").arg(windowsErrorCode(err)));
     }

@@ -5,6 +5,7 @@
 #include "platform/edition.h"
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/fs_names.h"
 
 #include <QFile>
 
@@ -121,15 +122,15 @@ void tpictureproperties::Load()
     record_.fill(0);
     const QString path = fs::existingPath(properties_);
     if (!path.isEmpty()) {
-        QFile f(path);
+        QFile f;
         // Only a plain file is read: opening a pipe or device of that name
         // could wait for ever.
         struct stat st {};
-        const int statError = ::stat(QFile::encodeName(path).constData(), &st) == 0 ? 0 : errno;
+        const int statError = ::stat(fs::encodeName(path).constData(), &st) == 0 ? 0 : errno;
         const bool plain = statError == 0 && S_ISREG(st.st_mode);
-        if (!plain || !f.open(QIODevice::ReadOnly)) {
+        if (!plain || !fs::openFile(f, path, QIODevice::ReadOnly)) {
             const int err = plain ? errno : statError != 0 ? statError : EACCES;
-            throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+            throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, systemErrorText(err)));
         }
         const QByteArray bytes = f.read(kPicPropRecordSize);
         std::memcpy(record_.data(), bytes.constData(), bytes.size());
@@ -178,7 +179,7 @@ void tpictureproperties::Erase()
         noFile();
     const QString existing = fs::existingPath(properties_);
     if (!existing.isEmpty())
-        QFile::remove(existing);
+        fs::removeFile(existing);
     Clear();
 }
 

@@ -6,6 +6,7 @@
 #include "library/pixel/jpegimage.h"
 #include "platform/edition.h"
 #include "platform/error.h"
+#include "platform/fs_names.h"
 
 #include <QFile>
 
@@ -26,19 +27,6 @@ constexpr int kRawThumbWidth = 80;
 constexpr int kRawThumbHeight = 60;
 
 const QRect kCamArea(8, 7, 64, 48);  // (8, 7)-(72, 55)
-
-void openForReading(QFile& f, QIODevice::OpenMode extra = {})
-{
-    if (!f.open(QIODevice::ReadOnly | extra))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(f.fileName(), f.errorString()));
-}
-
-QByteArray readWholeFile(const QString& path)
-{
-    QFile f(path);
-    openForReading(f);
-    return f.readAll();
-}
 
 // The picture of a CAM file for its catalogue thumbnail, and whether its data
 // area held JPEG data. This is the one call into the CAM reader.
@@ -129,8 +117,8 @@ QRect FitArea(int w, int h)
 
 bool IsExifFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!fs::openFile(f, path, QIODevice::ReadOnly))
         return false;
     const QByteArray head = f.read(10);
     return head.size() >= 10 && head.mid(6, 4).toUpper() == "EXIF";
@@ -166,8 +154,8 @@ bool MakeExifThumbnail(const QString& path, QImage& bitmap)
 {
     QByteArray head;
     {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
+        QFile f;
+        if (!fs::openFile(f, path, QIODevice::ReadOnly))
             return false;
         head = f.read(kExifHeaderSize);
     }
@@ -192,14 +180,14 @@ void MakeJPEGThumbnail(const QString& path, QImage& bitmap, int& width, int& hei
 {
     if (Edition::isMD()) {
         // This edition shows the picture's size also when the EXIF thumbnail serves.
-        const jpeg::Info info = jpeg::readInfo(jpeg::bytes(readWholeFile(path)));
+        const jpeg::Info info = jpeg::readInfo(jpeg::bytes(fs::readWholeFile(path)));
         width = info.width;
         height = info.height;
     }
     if (IsExifFile(path) && MakeExifThumbnail(path, bitmap))
         return;
-    QFile file(path);
-    openForReading(file, QIODevice::Unbuffered);
+    QFile file;
+    fs::openForReading(file, path, QIODevice::Unbuffered);
     jpeg::Info info;
     QImage picture = decodeScaled(file, 8, &info);
     const auto tiny = [&] { return picture.width() < 60 && picture.height() < 45; };
@@ -230,7 +218,7 @@ void MakeCAMThumbnail(const QString& path, QImage& bitmap, bool& fine)
         bitmap = thumb;
         return;
     }
-    const QByteArray data = readWholeFile(path);
+    const QByteArray data = fs::readWholeFile(path);
     const QImage picture = CamThumbnailPicture(data, fine);
     StretchDraw(thumb, kCamArea, picture);
     bitmap = thumb;

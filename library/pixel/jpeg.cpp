@@ -1,8 +1,7 @@
 #include "library/pixel/jpeg.h"
 
 #include "library/pixel/fastbm.h"
-
-#include <QFile>
+#include "platform/fs_names.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -350,9 +349,8 @@ QImage decode(QIODevice& device, const DecodeOptions& options, Info* info)
 
 QImage decodeFile(const QString& path, const DecodeOptions& options)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw JpegError(QStringLiteral("JPEG error: cannot read file %1").arg(path));
+    QFile file;
+    fs::openForReading(file, path, QIODevice::Unbuffered);
     return decode(file, options);
 }
 

@@ -1,7 +1,7 @@
 #include "library/pixel/jpegimage.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "platform/fs.h"
+#include "platform/fs_names.h"
 
 #include <algorithm>
 
@@ -28,13 +28,7 @@ void JpegImage::loadFromData(const QByteArray& data)
     pixelsChanged_ = false;
 }
 
-void JpegImage::loadFromFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw jpeg::JpegError(QStringLiteral("JPEG error: cannot read file %1").arg(path));
-    loadFromData(file.readAll());
-}
+void JpegImage::loadFromFile(const QString& path) { loadFromData(fs::readWholeFile(path)); }
 
 QByteArray JpegImage::data() const
 {
@@ -45,10 +39,7 @@ QByteArray JpegImage::data() const
 
 void JpegImage::saveToFile(const QString& path) const
 {
-    const QByteArray bytes = data();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot write file %1").arg(path));
+    fs::writeFileAtomic(path, data(), false);
 }
 
 const QImage& JpegImage::bitmap() const

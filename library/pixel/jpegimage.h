@@ -31,11 +31,13 @@ public:
     // Takes compressed data; the headers are read at once, so data that is not
     // a JPEG picture raises here. The bitmap is decoded on first use.
     void loadFromData(const QByteArray& data);
+    // Raises "Cannot open file ..." when the file cannot be read.
     void loadFromFile(const QString& path);
 
     // The compressed bytes: the loaded ones while the pixels are unchanged,
     // otherwise an encoding of the bitmap (made once and kept).
     QByteArray data() const;
+    // Written whole or not at all (fs::writeFileAtomic).
     void saveToFile(const QString& path) const;
 
     // The decoded 24-bit bitmap (QImage::Format_BGR888); decodes on first use.

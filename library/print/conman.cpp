@@ -5,6 +5,7 @@
 #include "platform/fs.h"
 #include "platform/edition.h"
 #include "platform/error.h"
+#include "platform/fs_names.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,9 +41,9 @@ QString pictureTitle(const QString& fileName)
 QString sizeLine(const QString& fileName)
 {
     const QString path = fs::existingPath(fileName);
-    QFile file(path.isEmpty() ? fileName : path);
+    QFile file;
     qint64 size = 0;
-    if (file.open(QIODevice::ReadOnly)) {
+    if (fs::openFile(file, path.isEmpty() ? fileName : path, QIODevice::ReadOnly)) {
         size = file.size();
     } else if (Edition::isMD()) {
         const int code = path.isEmpty() ? 2 : 5;  // file not found, access denied

@@ -4,11 +4,11 @@
 #include "platform/edition.h"
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/fs_names.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
@@ -58,7 +58,7 @@ bool sameFolder(const QString& a, const QString& b)
     if (x.compare(y, Qt::CaseInsensitive) != 0)
         return false;
     struct stat sx {}, sy {};
-    return ::stat(QFile::encodeName(x).constData(), &sx) == 0 && ::stat(QFile::encodeName(y).constData(), &sy) == 0 &&
+    return ::stat(fs::encodeName(x).constData(), &sx) == 0 && ::stat(fs::encodeName(y).constData(), &sy) == 0 &&
            sx.st_dev == sy.st_dev && sx.st_ino == sy.st_ino;
 }
 
@@ -217,9 +217,9 @@ uint64_t tdiskthumbmanager::Rescan()
     }
     // The folder becomes the process's current folder; KX-Lumvane goes on
     // with whatever the current folder is when that fails.
-    if (::chdir(QFile::encodeName(folder_).constData()) != 0 && !Edition::isKX())
-        throw Error(QString::fromLocal8Bit(std::strerror(errno)));
-    folder_ = QDir::currentPath();
+    if (::chdir(fs::encodeName(folder_).constData()) != 0 && !Edition::isKX())
+        throw Error(systemErrorText(errno));
+    folder_ = fs::currentFolder();
     items_.clear();
     collection_.Clear();
     collection_.ScanFolder(folder_, filter_);

@@ -1,6 +1,7 @@
 #include "library/ui/foldertree.h"
 
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -20,11 +21,50 @@ constexpr const char* kRemovingRows = "lumvaneRemovingRows";
 
 bool removingRows(const QFileSystemModel* model) { return model->property(kRemovingRows).toBool(); }
 
+// Qt's own icon provider asks the MIME database for the icon and the type
+// name of every entry the model gathers, and the database opens and reads
+// any file whose name alone does not tell its type. The model gathers every
+// entry of each folder it lists (the hidden files too), and the tree lists
+// "/" and every folder above the one shown, so a start read files all over
+// those folders. This provider decides by the kind of entry alone and reads
+// nothing.
+class FolderIconProvider : public QFileIconProvider {
+public:
+    FolderIconProvider() : folder_(icon(Folder)), drive_(icon(Drive)), file_(icon(File)) {}
+    using QFileIconProvider::icon;
+    // Called on the model's gathering thread too: the icons are made beforehand.
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return drive_;
+        return info.isDir() ? folder_ : file_;
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return QStringLiteral("Drive");
+        return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
+    }
+
+private:
+    QIcon folder_, drive_, file_;
+};
+
+// A model does not own its icon provider, and its gathering thread may still
+// ask it while the model is being destroyed: one provider serves every model
+// for the whole run.
+FolderIconProvider& sharedIconProvider()
+{
+    static FolderIconProvider* provider = new FolderIconProvider;
+    return *provider;
+}
+
 } // namespace
 
 QFileSystemModel* tfoldertree::NewModel(QObject* owner)
 {
     auto* model = new QFileSystemModel(owner);
+    model->setIconProvider(&sharedIconProvider());
     QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, model,
                      [model] { model->setProperty(kRemovingRows, true); });
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, model,

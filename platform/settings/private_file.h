@@ -9,10 +9,17 @@
 
 namespace lumvane {
 
-// Writes bytes into a temporary file beside path (mode 0600), flushes it to
-// disk and renames it over path, then flushes the folder. On failure nothing
-// at path has changed; the result says whether it worked.
-bool writePrivateFile(const QString& path, const QByteArray& bytes);
+// Writes bytes into a temporary file beside path (".<name>.XXXXXX", mode
+// 0600, locked while it is written), flushes it to disk and renames it over
+// path, then flushes the folder. On failure nothing at path has changed and
+// the temporary file is gone. Returns 0, or the errno of the step that failed.
+int writePrivateFile(const QString& path, const QByteArray& bytes);
+
+// Removes the temporary files that writePrivateFile left in folder when its
+// program ended between making and renaming one (a kill, a crash, a power
+// cut). A temporary file that another running program still writes is
+// locked and stays. Returns how many were removed.
+int removeStaleTemporaries(const QString& folder);
 
 // The whole file, or nothing when it is missing, not a plain file, a link,
 // larger than maxSize or unreadable.

@@ -39,7 +39,7 @@ std::optional<QByteArray> readOrMakeKey()
     randombytes_buf(key.data(), static_cast<size_t>(key.size()));
     const QString path = keyPath();
     const QString temp = path + QStringLiteral(".new");
-    if (!writePrivateFile(temp, key))
+    if (writePrivateFile(temp, key) != 0)
         return std::nullopt;
     const QByteArray nativeTemp = QFile::encodeName(temp);
     const QByteArray nativePath = QFile::encodeName(path);

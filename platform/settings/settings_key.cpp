@@ -70,6 +70,12 @@ void SettingsKey::open()
     if (!xdg::makePrivateDir(folder_) || ::access(native.constData(), R_OK | W_OK | X_OK) != 0)
         throw Error("Registry open key failed");
     open_ = true;
+    // The first open of a run clears away what an earlier run left half
+    // written when it was killed.
+    if (!tidied_) {
+        tidied_ = true;
+        removeStaleTemporaries(folder_);
+    }
 }
 
 SettingsKey::ValueInfo SettingsKey::info(const QString& name) const
@@ -102,8 +108,8 @@ std::optional<QByteArray> SettingsKey::readBinary(const QString& name, qint64 ma
 void SettingsKey::writeBinary(const QString& name, const QByteArray& bytes)
 {
     const QString fileName = name + QLatin1Char('.') + kBinarySuffix;
-    if (!writePrivateFile(folder_ + QLatin1Char('/') + fileName, bytes))
-        throw Error(QStringLiteral("Failed to set data for '%1'").arg(name));
+    if (const int err = writePrivateFile(folder_ + QLatin1Char('/') + fileName, bytes))
+        throw Error(QStringLiteral("Failed to set data for '%1': %2").arg(name, systemErrorText(err)));
     // The new value replaces every older one of the name.
     for (const QString& other : filesOfValue(folder_, name))
         if (other != fileName)

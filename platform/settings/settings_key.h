@@ -24,7 +24,8 @@ public:
 
     // Opens the key, making the folder when needed; raises "Registry open key
     // failed" when it can neither be found nor made, or cannot be read and
-    // written. Does nothing when already open.
+    // written. Does nothing when already open. The first open also removes
+    // the temporary files of values whose write an earlier run never ended.
     void open();
     void close() { open_ = false; }
     bool isOpen() const { return open_; }
@@ -43,7 +44,8 @@ public:
     std::optional<QByteArray> readBinary(const QString& name, qint64 maxSize) const;
 
     // Stores a binary value, replacing any value of the name whatever its
-    // type or case; raises lumvane::Error when it cannot be written.
+    // type or case; raises lumvane::Error ("Failed to set data for 'NAME':
+    // <the system's reason>") when it cannot be written.
     void writeBinary(const QString& name, const QByteArray& bytes);
 
     // A protected value: the bytes are sealed with the user's secret key.
@@ -56,6 +58,7 @@ public:
 private:
     QString folder_;
     bool open_ = false;
+    bool tidied_ = false;
 };
 
 // Opens the key for one transfer and closes it again, also on failure.

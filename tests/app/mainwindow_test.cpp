@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace lumvane;
 using lumvane::test::writeFile;
 
@@ -289,10 +292,39 @@ TEST(Close, AFailedRecordWriteIsReportedAndTheOthersAreStillWritten)
     form.InitMainWindow({});
     QDir().mkpath(keyFolder() + "/CAPDATA.bin"); // a folder where the value goes
     form.close();
-    EXPECT_EQ(prompts.texts(), QStringList({"Failed to set data for 'CAPDATA'"}));
+    EXPECT_EQ(prompts.texts(), QStringList({"Failed to set data for 'CAPDATA': Is a directory"}));
     for (const char* name : {"CONFIGD5", "FTPCONFIG", "AUTOCAPTURE", "EXTRA", "DISKMAN", "CONTACTD5"})
         EXPECT_TRUE(QFile::exists(keyFolder() + "/" + name + ".bin")) << name;
     EXPECT_EQ(form.Label1->text(), " Resetting camera");
+}
+
+TEST(Close, RecordsThatCannotBeWrittenAreReportedTogetherInOneBox)
+{
+    ScriptedPrompts prompts;
+    TForm1 form;
+    form.InitMainWindow({});
+    // As on a full disk: no file may grow past 200 bytes, so every record
+    // fails to write.
+    struct sigaction ignore {}, saved {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &saved);
+    rlimit oldLimit {};
+    ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+    const rlimit small{200, oldLimit.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    form.close();
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    ::sigaction(SIGXFSZ, &saved, nullptr);
+
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].kind, PromptKind::Error);
+    QStringList lines;
+    for (const char* name : {"CONFIGD5", "CAPDATA", "FTPCONFIG", "AUTOCAPTURE", "EXTRA", "DISKMAN", "CONTACTD5"})
+        lines << QStringLiteral("Failed to set data for '%1': File too large").arg(name);
+    EXPECT_EQ(prompts.shown()[0].text, lines.join('\n'));
+    // Nothing half written stays behind.
+    for (const QString& name : QDir(keyFolder()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.startsWith('.')) << qPrintable(name);
 }
 
 TEST(Close, OnlyAnEmptyDailyFolderIsRemoved)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 using namespace lumvane;
@@ -555,6 +556,45 @@ TEST_F(QvLinkTest, GarbageStopsAndUnplugsEndInALinkFailure)
     EXPECT_THROW(engine->ReceiveData(stream), tqvnotconnected);
     EXPECT_EQ(engine->SpeedIndex, 6);
     EXPECT_EQ(engine->Port->Params().SpeedIndex, 6);
+}
+
+TEST_F(QvLinkTest, AClaimedLongBlockFollowedBySilenceEndsWithinTheReadTimeOut)
+{
+    shortTimeouts(); // 400 ms
+    // Headers that announce 65000 bytes, one longer than the block buffer and
+    // one within it, after which the line stays silent.
+    const struct {
+        const char* what;
+        QByteArray garbage;
+        int packetSize;
+    } cases[] = {
+        {"longer than the buffer", QByteArray("\x02\xFD\xE8", 3), 4096},
+        {"within the buffer", QByteArray("\x02\xFD\xE8", 3) + QByteArray(100, 'x'), 65000},
+    };
+    for (const auto& c : cases) {
+        engine->PacketSize = c.packetSize;
+        sim->clearTranscript();
+        sim->changeFaults([&](Faults& f) { f.garbageOnTransfer = c.garbage; });
+        QByteArray stream;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_THROW(engine->ReceiveData(stream), tqvnotconnected) << c.what;
+        const auto took = std::chrono::steady_clock::now() - started;
+        // Three tries, each ending one read time-out after the last byte
+        // (a millisecond a claimed byte would be more than a minute).
+        EXPECT_LT(took, std::chrono::milliseconds(3 * 400 + 1500)) << c.what;
+        sim->settle();
+        // The host gave up on the first block one time-out after the line fell silent.
+        double lastFromCamera = 0, firstNak = 0;
+        for (const auto& e : sim->transcript()) {
+            if (e.direction == Direction::CameraToHost)
+                lastFromCamera = e.seconds;
+            else if (e.byte == 0x15 && firstNak == 0)
+                firstNak = e.seconds;
+        }
+        ASSERT_GT(firstNak, 0) << c.what;
+        EXPECT_GE(firstNak - lastFromCamera, 0.35) << c.what;
+        EXPECT_LT(firstNak - lastFromCamera, 0.4 + 0.5) << c.what;
+    }
 }
 
 TEST(QvErrors, MessagesAndLinkReset)

@@ -1,5 +1,6 @@
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/fs_names.h"
 #include "tests/catalogue/helpers.h"
 #include "tests/support/test_env.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <unistd.h>
 
 using namespace lumvane;
@@ -102,4 +104,70 @@ TEST(Fs, WalkNeverFollowsSymbolicLinks)
     int visits = 0;
     fs::walkFolders(dir, [&](const QString&) { return ++visits < 2; });
     EXPECT_EQ(visits, 2);
+}
+
+TEST(Fs, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const struct {
+        QByteArray bytes;
+        int characters; // -1: valid UTF-8, so the text is the plain decoding
+    } cases[] = {
+        {"plain.jpg", -1},
+        {"caf\xc3\xa9 \xf0\x9f\x93\xb7.jpg", -1},
+        {"caf\xe9.jpg", 8},          // Latin-1
+        {"\xff\xfe", 2},
+        {"\xc0\xaf.jpg", 6},         // over-long "/"
+        {"\xed\xa0\x80x", 4},        // an encoded surrogate
+        {"\xe2\x82", 2},             // cut short
+        {"\xf4\x90\x80\x80", 4},     // past U+10FFFF
+        {"a\xc3\xa9\xe9\xc3\xa9", 4}, // valid and invalid mixed
+    };
+    for (const auto& c : cases) {
+        const QString name = fs::decodeName(c.bytes);
+        EXPECT_EQ(fs::encodeName(name), c.bytes) << c.bytes.toHex().constData();
+        if (c.characters < 0) {
+            EXPECT_EQ(name, QString::fromUtf8(c.bytes)) << c.bytes.toHex().constData();
+        } else {
+            EXPECT_EQ(name.size(), c.characters) << c.bytes.toHex().constData();
+        }
+    }
+    // Two different byte names never give the same text.
+    EXPECT_NE(fs::decodeName("\xe9"), fs::decodeName("\xc3\xa9"));
+
+    // Listed, sized, read, found and removed by that name.
+    const QString dir = test::freshDir("fs-bytes");
+    const QByteArray raw = QFile::encodeName(dir) + "/caf\xe9.jpg";
+    FILE* f = std::fopen(raw.constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("picture", f);
+    std::fclose(f);
+    const QStringList listed = fs::listFiles(dir, "*.jpg");
+    ASSERT_EQ(listed.size(), 1);
+    const QString path = dir + "/" + listed[0];
+    EXPECT_EQ(fs::fileSize(path), 7);
+    EXPECT_EQ(fs::readWholeFile(path), "picture");
+    EXPECT_EQ(fs::existingPath(dir + "/CAF" + listed[0].mid(3)), path);
+    EXPECT_TRUE(fs::removeFile(path));
+    EXPECT_FALSE(fs::isFile(path));
+}
+
+TEST(Fs, AFileThatCannotBeReadSaysSo)
+{
+    const QString dir = test::freshDir("fs-read");
+    QDir().mkpath(dir + "/folder.jpg");
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {dir + "/missing.jpg", "Cannot open file \"" + dir + "/missing.jpg\". No such file or directory"},
+        {dir + "/folder.jpg", "Cannot open file \"" + dir + "/folder.jpg\". Is a directory"},
+    };
+    for (const auto& c : cases) {
+        try {
+            fs::readWholeFile(c.path);
+            ADD_FAILURE() << "read " << qPrintable(c.path);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
 }

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -115,17 +116,22 @@ TEST(PictureView, OnlyTheLastFourCharactersChooseTheKind)
     EXPECT_TRUE(w.prompts.shown().empty());
 }
 
-TEST(PictureView, ACorruptJpegIsReportedAndTheStatusReturnsToReady)
+TEST(PictureView, ACorruptJpegIsBlamedOnItsDataAFileThatCannotBeReadIsNot)
 {
     const QString dir = test::freshDir("bad");
     QByteArray bytes = test::jpegBytes(test::quarters(64, 48));
     bytes.truncate(200);
     const QString bad = test::writeBytes(dir + "/bad.jpg", bytes);
     const QString missing = dir + "/gone.cam";
+    const QString folder = dir + "/folder.jpg";
+    QDir().mkpath(folder);
     Window w;
     w.open(bad);
     w.open(missing);
-    EXPECT_EQ(w.prompts.texts(), QStringList({"Unable to parse the JPEG data", "Unable to parse the CAM data"}));
+    w.open(folder);
+    EXPECT_EQ(w.prompts.texts(), QStringList({"Unable to parse the JPEG data",
+                                              "Cannot open file \"" + missing + "\". No such file or directory",
+                                              "Cannot open file \"" + folder + "\". Is a directory"}));
     EXPECT_EQ(w.find<QLabel>("Label1")->text(), " Ready");
     EXPECT_EQ(w.find<QProgressBar>("ProgressBar1")->value(), 0);
     EXPECT_EQ(w.form.PictureKind(), 0);

@@ -5,6 +5,7 @@
 #include "library/catalogue/pictureproperties.h"
 #include "library/ui/diskthumbmanager.h"
 #include "platform/fs.h"
+#include "platform/fs_names.h"
 #include "platform/guard.h"
 #include "platform/prompt.h"
 #include "tests/mainpages/fixtures.h"
@@ -21,6 +22,10 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <dirent.h>
+#include <sys/stat.h>
 
 using namespace lumvane;
 
@@ -67,6 +72,18 @@ struct Window {
 QStringList filesIn(const QString& dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The folder's entries as the system gives them, in hex, for messages.
+QByteArray rawNames(const QByteArray& folder)
+{
+    QByteArray names;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(d))
+            names += QByteArray(e->d_name).toHex() + ' ';
+        ::closedir(d);
+    }
+    return names;
 }
 
 } // namespace
@@ -272,4 +289,52 @@ TEST(Orientation, TheRotatePageButtonsSetTheCameraOrientation)
     w.form.FtpConfigData.cameraOrientation = 2;
     w.form.findChild<QToolButton*>(names[0])->click();
     EXPECT_EQ(w.form.FtpConfigData.cameraOrientation, 0);
+}
+
+TEST(FileNames, APictureWhoseNameIsNotUtf8OpensFromTheBrowserAndIsSavedBesideIt)
+{
+    // "café ÿ.jpg" written in Latin-1, as an older system or card left it.
+    const QString dir = test::freshDir("bytes");
+    const QByteArray nativeDir = QFile::encodeName(dir);
+    const QByteArray rawName("caf\xe9 \xff.jpg");
+    {
+        QFile out(QString::fromUtf8(nativeDir + "/plain.tmp"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(test::jpegBytes(test::quarters(64, 48)));
+    }
+    ASSERT_EQ(::rename(nativeDir + "/plain.tmp", nativeDir + "/" + rawName), 0);
+
+    Window w;
+    w.form.DiskManager->Active = true;
+    w.form.DiskManager->SetDirectory(dir);
+    w.form.DiskManager->LoadThumbnails();
+    w.form.DiskManager->GoTo(2); // after the parent folder's item
+    const QString listed = w.form.DiskManager->CurrentFile();
+    EXPECT_EQ(fs::encodeName(listed), nativeDir + "/" + rawName);
+    EXPECT_EQ(w.form.DiskManager->PictureWidthOf(2), 64);
+
+    w.form.OpenPictureFile(listed, true);
+    EXPECT_EQ(w.form.PictureKind(), 2);
+    EXPECT_EQ(w.form.CurrentJpeg.size(), QSize(64, 48));
+    EXPECT_EQ(w.form.ShownFileName, listed);
+
+    // Save As proposes the shown name; the copy is written beside it under
+    // the name with the same bytes.
+    w.saveAs(QString(), 1); // cancelled: only the proposal is seen
+    EXPECT_EQ(fs::encodeName(w.dialogDefault), QByteArray("caf\xe9 \xff"));
+    w.saveAs(dir + "/" + w.dialogDefault + " copy", 1);
+    EXPECT_TRUE(w.prompts.shown().empty()) << w.prompts.texts().join("|").toStdString();
+    const QByteArray copy = nativeDir + "/caf\xe9 \xff copy.jpg";
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.constData(), &st), 0) << rawNames(nativeDir).constData();
+    JpegImage saved;
+    saved.loadFromFile(fs::decodeName(copy));
+    EXPECT_EQ(saved.size(), QSize(64, 48));
+    // Nothing was written under a mangled name.
+    EXPECT_EQ(w.form.DiskManager->Collection().Count(), 3);
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.contains(QChar(0xFFFD))) << qPrintable(name);
+    // Qt cannot remove what it cannot name: the test's own files go here.
+    ::unlink(copy.constData());
+    ::unlink(nativeDir + "/" + rawName);
 }

@@ -183,19 +183,21 @@ TEST(MdRecords, StartUpAndCloseOrders)
     EXPECT_EQ(mdl.sidePanelWidth, 250);
 }
 
-TEST(MdRecords, AFailedWriteAtCloseIsReportedAndTheOthersAreStillWritten)
+TEST(MdRecords, FailedWritesAtCloseAreReportedInOneBoxAndTheOthersAreStillWritten)
 {
     Store s;
-    // A folder where CAPDATA's file belongs: the value cannot be written.
+    // Folders where CAPDATA's and EXTRA's files belong: those values cannot be written.
     QDir().mkpath(s.folder + "/CAPDATA.bin/in-the-way");
+    QDir().mkpath(s.folder + "/EXTRA.bin");
     md::tmdrecords records;
     records.ContactData.rows = 9;
     ScriptedPrompts prompts;
     EXPECT_FALSE(records.WriteAtClose(s.reg));
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown()[0].kind, PromptKind::Error);
-    EXPECT_TRUE(prompts.shown()[0].text.contains("CAPDATA")) << prompts.shown()[0].text.toStdString();
-    for (const char* name : {"CONFIG", "AUTOCAPTURE", "EXTRA", "mdl", "DISKMAN", "CONTACT"})
+    EXPECT_EQ(prompts.shown()[0].text, "Failed to set data for 'CAPDATA': Is a directory\n"
+                                       "Failed to set data for 'EXTRA': Is a directory");
+    for (const char* name : {"CONFIG", "AUTOCAPTURE", "mdl", "DISKMAN", "CONTACT"})
         EXPECT_TRUE(QFile::exists(s.folder + "/" + name + ".bin")) << name;
     md::tcontactdata contact;
     s.reg.ReadContact(contact);

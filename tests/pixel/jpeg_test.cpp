@@ -279,7 +279,12 @@ TEST(Jpeg, DecodeFileReadsTheFileAndReportsAMissingOne)
     f.write(jpeg::encode(test::solidImage(10, 12, 1, 2, 3)));
     f.close();
     EXPECT_EQ(jpeg::decodeFile(path, {2, true}).size(), QSize(5, 6));
-    EXPECT_THROW(jpeg::decodeFile(dir + "/missing.jpg"), jpeg::JpegError);
+    try {
+        jpeg::decodeFile(dir + "/missing.jpg");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Cannot open file \"" + dir + "/missing.jpg\". No such file or directory");
+    }
 }
 
 TEST(JpegImage, SavedUnchangedIsByteIdentical)
@@ -310,7 +315,8 @@ TEST(JpegImage, SavedUnchangedIsByteIdentical)
         picture.saveToFile(dir + "/no/such/folder/out.jpg");
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Cannot write file " + dir + "/no/such/folder/out.jpg");
+        EXPECT_EQ(e.message(),
+                  "Cannot create file \"" + dir + "/no/such/folder/out.jpg\". No such file or directory");
     }
 }
 
@@ -357,7 +363,7 @@ TEST(JpegImage, BadDataLeavesTheEarlierPicture)
     picture.loadFromData(good);
     EXPECT_THROW(picture.loadFromData("garbage"), jpeg::JpegError);
     EXPECT_EQ(picture.data(), good);
-    EXPECT_THROW(picture.loadFromFile(test::freshDir("nofile") + "/x.jpg"), jpeg::JpegError);
+    EXPECT_THROW(picture.loadFromFile(test::freshDir("nofile") + "/x.jpg"), Error);
     // Headers fine, scan cut short: the error comes when the bitmap is needed.
     picture.loadFromData(good.left(good.size() - 40));
     EXPECT_THROW(picture.decode(), jpeg::JpegError);

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,16 +19,7 @@ using namespace lumvane;
 using lumvane::test::writeFile;
 using lumvane::test::readFile;
 
-namespace {
-
-int modeOf(const QString& path)
-{
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return st.st_mode & 0777;
-}
-
-} // namespace
+using lumvane::test::fileMode;
 
 TEST(SettingsKey, EachEditionHasItsOwnFolder)
 {
@@ -42,13 +35,13 @@ TEST(SettingsKey, WritesPrivateFilesAtomicallyAndReplacesOtherSpellings)
     const QString folder = test::freshDir("key") + "/Lumvane";
     SettingsKey key(folder);
     key.open();
-    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(fileMode(folder), 0700);
     writeFile(folder + "/configd5.BIN", "old");
     writeFile(folder + "/ConfigD5.txt", "other type");
     key.writeBinary("CONFIGD5", QByteArray("\x01\x00\x02", 3));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"CONFIGD5.bin"}));
     EXPECT_EQ(readFile(folder + "/CONFIGD5.bin"), QByteArray("\x01\x00\x02", 3));
-    EXPECT_EQ(modeOf(folder + "/CONFIGD5.bin"), 0600);
+    EXPECT_EQ(fileMode(folder + "/CONFIGD5.bin"), 0600);
 }
 
 TEST(SettingsKey, RecordReadFollowsTheDefaultRule)
@@ -108,7 +101,7 @@ TEST(SettingsKey, ProtectedValuesNeverHoldTheClearTextAndBindTheName)
     const QByteArray stored = readFile(folder + "/FTPPASSWORD.bin");
     EXPECT_FALSE(stored.contains("s3cret-pw"));
     EXPECT_EQ(key.readProtected("FTPPASSWORD", 40), QByteArray("s3cret-pw"));
-    EXPECT_EQ(modeOf(secret::keyPath()), 0600);
+    EXPECT_EQ(fileMode(secret::keyPath()), 0600);
     EXPECT_EQ(QFileInfo(secret::keyPath()).size(), 32);
 
     // Copied under another name it does not open.
@@ -167,4 +160,60 @@ TEST(SettingsKey, FilesThatAreNotPlainFilesAreNeverWaitedOn)
     QByteArray buffer(4, '?');
     readRecord(key, "REC", buffer.data(), 4, "dflt");
     EXPECT_EQ(buffer, "dflt");
+}
+
+TEST(SettingsKey, StartUpRemovesTheTemporaryFilesOfWritesThatNeverEnded)
+{
+    const QString folder = test::freshDir("key") + "/Lumvane";
+    QDir().mkpath(folder);
+    // Left by runs killed between writing and renaming a value.
+    const QStringList stale = {".CONFIGD5.bin.a1B2c3", ".EXTRA.bin.ZZZZZZ", ".FTPPASSWORD.bin.x0x0x0"};
+    for (const QString& name : stale)
+        writeFile(folder + "/" + name, "half a record");
+    // A write that another running program has under way, and files that
+    // are no temporaries.
+    const QString busy = folder + "/.DISKMAN.bin.Q9q9Q9";
+    writeFile(busy, "being written");
+    const int busyFd = ::open(QFile::encodeName(busy).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busyFd, 0);
+    ASSERT_EQ(::flock(busyFd, LOCK_EX), 0);
+    const QStringList kept = {"CONFIGD5.bin", ".hidden", ".CAPDATA.bin.short", "EXTRA.bin.ABCDEF"};
+    for (const QString& name : kept)
+        writeFile(folder + "/" + name, "keep");
+
+    SettingsKey key(folder);
+    QByteArray buffer(4, '?');
+    readRecord(key, "CONFIGD5", buffer.data(), 4, "dflt");
+    EXPECT_EQ(buffer, "keep");
+    QStringList expected = kept + QStringList{".DISKMAN.bin.Q9q9Q9"};
+    expected.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    ::close(busyFd);
+
+    // Writing still works with its own temporary file and leaves none behind.
+    key.open();
+    key.writeBinary("CAPDATA", "new");
+    key.close();
+    expected = kept + QStringList{".DISKMAN.bin.Q9q9Q9", "CAPDATA.bin"};
+    expected.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    // The next run clears the write that has since ended without a rename.
+    SettingsKey nextRun(folder);
+    nextRun.open();
+    EXPECT_FALSE(QFile::exists(busy));
+}
+
+TEST(SettingsKey, AFailedWriteNamesTheValueAndTheSystemsReason)
+{
+    const QString folder = test::freshDir("key") + "/Lumvane";
+    SettingsKey key(folder);
+    OpenedKey opened(key);
+    QDir().mkpath(folder + "/EXTRA.bin"); // a folder where the value goes
+    try {
+        key.writeBinary("EXTRA", "x");
+        FAIL() << "written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Failed to set data for 'EXTRA': Is a directory");
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

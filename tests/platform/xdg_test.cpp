@@ -9,6 +9,8 @@
 
 using namespace lumvane;
 
+using lumvane::test::fileMode;
+
 TEST(Xdg, FoldersFollowTheEnvironmentAndIgnoreRelativeValues)
 {
     const QString root = test::tempRoot();
@@ -26,8 +28,27 @@ TEST(Xdg, PrivateFolderIsMadeWithMode0700)
 {
     const QString dir = test::freshDir("xdg") + "/a/b/Tarnholt";
     ASSERT_TRUE(xdg::makePrivateDir(dir));
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(dir).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(fileMode(dir), 0700);
     EXPECT_TRUE(xdg::makePrivateDir(dir)); // again: already there
+}
+
+TEST(Xdg, EveryFolderMadeAndTheTarnholtFolderAre0700EvenUnderUmask000)
+{
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    const QString home = test::freshDir("xdg") + "/new/config";
+    ::setenv("XDG_CONFIG_HOME", QFile::encodeName(home).constData(), 1);
+    const mode_t oldMask = ::umask(0);
+    const QString key = xdg::configDir() + "/Lumvane";
+    EXPECT_TRUE(xdg::makePrivateDir(key));
+    for (const QString& folder : {home, xdg::configDir(), key})
+        EXPECT_EQ(fileMode(folder), 0700) << qPrintable(folder);
+
+    // A Tarnholt folder made open by an earlier version is closed again.
+    ::chmod(QFile::encodeName(xdg::configDir()).constData(), 0777);
+    ::chmod(QFile::encodeName(key).constData(), 0755);
+    EXPECT_TRUE(xdg::makePrivateDir(key));
+    EXPECT_EQ(fileMode(xdg::configDir()), 0700);
+    EXPECT_EQ(fileMode(key), 0700);
+    ::umask(oldMask);
+    ::setenv("XDG_CONFIG_HOME", saved.constData(), 1);
 }

@@ -186,6 +186,28 @@ TEST_F(QvClassicTest, ThumbnailBytesArriveUnchangedAndDecodeWithTheFineFlag)
     EXPECT_EQ(engine->Port->Params().ReadTimeout, 3000);
 }
 
+TEST_F(QvClassicTest, ShowingAPictureAlsoSelectsItsThumbnail)
+{
+    detect();
+    // "DA" n then "MK" sends thumbnail n, as "DH" n then "MK" does; the last
+    // of the two selections counts.
+    const struct {
+        std::vector<int> shown, selected;
+        int expected;
+    } cases[] = {{{2}, {}, 2}, {{1}, {}, 1}, {{}, {2}, 2}, {{1}, {2}, 2}, {{}, {1, 2}, 2}};
+    for (const auto& c : cases) {
+        for (int n : c.shown)
+            engine->ShowPictureOnCamera(n);
+        for (int n : c.selected)
+            engine->SelectThumbnail(n);
+        QByteArray reply;
+        ASSERT_EQ(engine->SendCommand("MK", reply, 0), tqvProtocolEngine::cmdOk);
+        QByteArray stream;
+        engine->ReceiveData(stream);
+        EXPECT_EQ(stream, state().pictures[static_cast<size_t>(c.expected - 1)].thumbnail) << c.expected;
+    }
+}
+
 TEST_F(QvClassicTest, ThumbnailNumbersOutside1To300AreRefusedBeforeSending)
 {
     detect();

@@ -18,6 +18,8 @@ QString freshDir(const QString& name);
 void writeFile(const QString& path, const QByteArray& bytes);
 // A file's bytes, or nothing when it can't be read.
 QByteArray readFile(const QString& path);
+// The access bits of a file or folder (following a link); -1 when it is not there.
+int fileMode(const QString& path);
 
 // Points HOME and the XDG variables at folders under the temporary root.
 void setUpPrivateEnvironment();

@@ -2,10 +2,10 @@
 // A simulated QV camera on a pseudo-terminal with the engine bound to it and
 // a camera picture list whose cache lives in a fresh folder of the test.
 
-#include "app/records/record_types.h"
 #include "camera/qv/qvengine.h"
 #include "camera/thumbmanager.h"
 #include "platform/clock.h"
+#include "platform/settings/record_types.h"
 #include "tools/qvsim/cameras.h"
 #include "tools/qvsim/qvsim.h"
 

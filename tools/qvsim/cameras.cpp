@@ -112,8 +112,10 @@ public:
             return answerByte(std::clamp(static_cast<int>(std::lround(s.batteryVolts * 16)), 0, 255));
         });
         serve("DA", 1, false, [](Simulator&, CameraState& s, const QByteArray& args) {
+            // Showing a picture also selects its thumbnail for "MK".
             const int n = static_cast<uint8_t>(args[0]);
             s.selected = pictureAt(s, n) ? n : 0;
+            s.selectedThumbnail = s.selected;
             s.prepared = false;
             return nothing();
         });

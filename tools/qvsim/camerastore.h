@@ -54,7 +54,7 @@ struct CameraState {
     // Classic and newer cameras; picture n is pictures[n - 1].
     std::vector<Picture> pictures;
     int selected = 0;          // "DA", "XA": the picture on the display
-    int selectedThumbnail = 0; // "DH"
+    int selectedThumbnail = 0; // "DH", and "DA" on classic cameras
     bool prepared = false;     // "DL" came after the picture was selected
     int markedForDelete = 0;   // "EY": the picture "XF" removes
     Picture nextShot;          // what the camera adds when it takes a picture

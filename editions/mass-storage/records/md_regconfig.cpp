@@ -52,13 +52,15 @@ void tmdrecords::ReadAtStart(tregconfig& reg, const std::function<void(mdrecord)
 
 bool tmdrecords::WriteAtClose(tregconfig& reg, const std::function<void(mdrecord)>& beforeWrite)
 {
-    bool allWritten = true;
+    // A failed write does not keep the others from being written; the
+    // failures are reported together in one box.
+    FailureList failures;
     for (const mdrecord which : CloseWriteOrder) {
         if (beforeWrite)
             beforeWrite(which);
-        allWritten = guarded([&] { Write(reg, which); }) && allWritten;
+        failures.attempt([&] { Write(reg, which); });
     }
-    return allWritten;
+    return failures.report();
 }
 
 } // namespace lumvane::md

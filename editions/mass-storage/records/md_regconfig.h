@@ -69,8 +69,9 @@ struct tmdrecords {
 
     // Writes the seven records in close order; beforeWrite (when set) runs
     // before each one, where the window puts its state into the record. A
-    // write that fails is shown as the default handler shows it and the
-    // records after it are still written. Returns false when any failed.
+    // write that fails does not keep the records after it from being
+    // written; the failures are shown together in one error box, a line
+    // each. Returns false when any failed.
     bool WriteAtClose(tregconfig& reg, const std::function<void(mdrecord)>& beforeWrite = {});
 };
 

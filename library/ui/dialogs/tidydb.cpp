@@ -4,10 +4,9 @@
 #include "library/catalogue/pictureproperties.h"
 #include "platform/fs.h"
 #include "platform/fs_tree.h"
+#include "platform/fs_names.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 namespace lumvane {
 
@@ -94,9 +93,9 @@ void Ttidydb::TidyFolder(const QString& folder)
         const QString path = base + name;
         if (fs::existsIgnoringCase(base + name.left(name.size() - 3) + picture))
             continue;
-        if (QFileInfo(path).size() != kPicPropRecordSize)
+        if (fs::fileSize(path) != kPicPropRecordSize)
             continue;  // not a properties file, whatever its name
-        if (QFile::remove(path)) {
+        if (fs::removeFile(path)) {
             ++removed_;
             ShowCount();
         }

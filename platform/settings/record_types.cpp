@@ -1,4 +1,4 @@
-#include "app/records/record_types.h"
+#include "platform/settings/record_types.h"
 
 namespace lumvane {
 
