@@ -8,6 +8,9 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${LUMVANE_GCC_BUILD:-$top/build/gcc}"
 bash "$top/tools/install-deps.sh"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Paths inside the checkout are hashed relative to it, so that every clone
+# of the project reuses what another clone compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}" CCACHE_NOHASHDIR=1
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= \
       -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
       -DCMAKE_C_FLAGS=-Werror -DCMAKE_CXX_FLAGS=-Werror \
