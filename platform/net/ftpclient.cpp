@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace lumvane {
@@ -553,15 +554,25 @@ void TFTP::sendData(quint64 op, QFile& file)
 {
     bool end = false;
     bool readError = false;
+    // The socket keeps a share of each chunk until it has gone out; a chunk
+    // that only this pool holds again is read into anew, so the upload
+    // allocates nothing after its start.
+    std::array<QByteArray, kWindow / kChunk + 1> pool;
     auto fill = [&] {
         while (!end && data_->bytesToWrite() < kWindow) {
-            const QByteArray chunk = file.read(kChunk);
-            if (chunk.isEmpty()) {
-                readError = file.error() != QFileDevice::NoError;
+            const auto free = std::find_if(pool.begin(), pool.end(),
+                                           [](const QByteArray& b) { return b.isNull() || b.isDetached(); });
+            if (free == pool.end())
+                return;
+            free->resize(kChunk);
+            const qint64 n = file.read(free->data(), kChunk);
+            if (n <= 0) {
+                readError = n < 0;
                 end = true;
-                break;
+                return;
             }
-            data_->write(chunk);
+            free->truncate(n);
+            data_->write(*free);
         }
     };
     fill();

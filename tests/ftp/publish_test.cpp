@@ -55,22 +55,24 @@ TEST(FtpPublishing, EveryByteArrivesUnchangedInTheFolderTheRuleGives)
         {"", nullptr, ""},
         {"x", "CWD x", "x"},
     };
+    LUMVANE_FTP_SERVER(server);
+    QDir(server.root()).mkpath("pub/cam");
+    QDir(server.root()).mkpath("x");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        LUMVANE_FTP_SERVER(server);
-        QDir(server.root()).mkpath("pub/cam");
-        QDir(server.root()).mkpath("x");
         Publishing p(QString::fromLatin1(c.folder));
         const QString local = pictureIn("cimg0001.jpg");
+        const QString arrived = server.root() + "/" + c.arrivesIn + "/cimg0001.jpg";
+        QFile::remove(arrived);
+        const qsizetype before = server.commands().size();
         p.publisher->FtpSendCapture(local);
 
-        const QString arrived = server.root() + "/" + c.arrivesIn + "/cimg0001.jpg";
         EXPECT_EQ(test::readFile(arrived), test::readFile(local)) << arrived.toStdString();
         QStringList expected = {"USER bob", "PASS"};
         if (c.cwd)
             expected << c.cwd;
         expected << "PWD" << "TYPE I" << "EPSV" << "STOR cimg0001.jpg" << "QUIT";
-        EXPECT_EQ(server.commands(), expected);
+        EXPECT_EQ(server.commands().mid(before), expected);
         EXPECT_EQ(p.description.text(), "ftp://127.0.0.1:21/" + FtpFolder(c.folder) + "cimg0001.jpg");
         const QStringList log = p.progressLines();
         EXPECT_TRUE(log.contains("USER bob")) << log.join("|").toStdString();
@@ -212,9 +214,10 @@ TEST(FtpPublishing, FirewallModesSpeakToTheFirewallFirst)
         {3, {"USER bob", "PASS", "USER bob@127.0.0.1"}},
         {4, {"USER bob@127.0.0.1", "PASS"}},
     };
+    LUMVANE_FTP_SERVER(server);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        LUMVANE_FTP_SERVER(server);
+        const qsizetype before = server.commands().size();
         ScriptedPrompts prompts;
         Publishing p;
         p.ftp.useFirewall = 1;
@@ -224,17 +227,17 @@ TEST(FtpPublishing, FirewallModesSpeakToTheFirewallFirst)
         p.ftp.firewallUserName.set("bob");
         p.ftp.firewallPassword.set("secret");
         p.publisher->FtpSendCapture(pictureIn("f.jpg", 10));
-        EXPECT_EQ(server.commands().mid(0, c.first.size()), c.first);
+        EXPECT_EQ(server.commands().mid(before, c.first.size()), c.first);
     }
     {
         SCOPED_TRACE("firewall stored but not used");
-        LUMVANE_FTP_SERVER(server);
+        const qsizetype before = server.commands().size();
         Publishing p;
         p.ftp.useFirewall = 0;
         p.ftp.firewallType = 4;
         p.ftp.firewallHost.set("192.0.2.1");
         p.publisher->FtpSendCapture(pictureIn("g.jpg", 10));
-        EXPECT_EQ(server.commands().value(0), "USER bob");
+        EXPECT_EQ(server.commands().value(before), "USER bob");
         EXPECT_TRUE(QFile::exists(server.root() + "/g.jpg"));
     }
 }
