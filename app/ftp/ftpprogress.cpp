@@ -17,7 +17,9 @@ TFTPprogress::TFTPprogress(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::W
     setModal(false);
     setFixedSize(516, 318);
     ListBox1 = Place<QListWidget>(this, "ListBox1", QRect(8, 8, 500, 269));
-    ListBox1->setUniformItemSizes(true);
+    // Long lines scroll sideways rather than losing their end.
+    ListBox1->setTextElideMode(Qt::ElideNone);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Button2 = PlaceButton(this, "Button2", QRect(352, 285, 75, 25), QStringLiteral("Save"));
     Button1 = PlaceButton(this, "Button1", QRect(433, 285, 75, 25), QStringLiteral("Close"));
     OnClick(Button1, [this] { Button1Click(); });

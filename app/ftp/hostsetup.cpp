@@ -30,7 +30,7 @@ QButtonGroup* group(QWidget* owner, std::initializer_list<QRadioButton*> buttons
 } // namespace
 
 THostsetup::THostsetup(tftppublisher& owner, QWidget* parent)
-    : TFixedDialog("hostsetup", QStringLiteral("Internet Preferences"), 460, 464, parent), owner_(owner)
+    : TFixedDialog("hostsetup", QStringLiteral("Internet Preferences"), 460, 477, parent), owner_(owner)
 {
     GroupBox1 = Place<QGroupBox>(this, "GroupBox1", QRect(8, 8, 444, 132), QStringLiteral(" Connection to the Internet "));
     RadioButton1 = Place<QRadioButton>(GroupBox1, "RadioButton1", QRect(12, 22, 200, 22), QStringLiteral("Network Connection"));
@@ -40,9 +40,9 @@ THostsetup::THostsetup(tftppublisher& owner, QWidget* parent)
     RadioButton3 = Place<QRadioButton>(GroupBox1, "RadioButton3", QRect(32, 76, 220, 22),
                                        QStringLiteral("Use Default ISP Username"));
     RadioButton4 = Place<QRadioButton>(GroupBox1, "RadioButton4", QRect(32, 102, 136, 22), QStringLiteral("Use this Username"));
-    Edit1 = PlaceEdit(GroupBox1, "Edit1", QRect(170, 102, 100, 22), 32);
-    PlaceLabel(GroupBox1, "Label1", QRect(276, 102, 80, 22), QStringLiteral("and Password"));
-    Edit2 = PlacePasswordEdit(GroupBox1, "Edit2", QRect(358, 102, 74, 22), 32);
+    Edit1 = PlaceEdit(GroupBox1, "Edit1", QRect(170, 102, 96, 22), 32);
+    PlaceLabel(GroupBox1, "Label1", QRect(272, 102, 92, 22), QStringLiteral("and Password"));
+    Edit2 = PlacePasswordEdit(GroupBox1, "Edit2", QRect(366, 102, 66, 22), 32);
     group(this, {RadioButton1, RadioButton2});
     group(this, {RadioButton3, RadioButton4});
 
@@ -63,11 +63,11 @@ THostsetup::THostsetup(tftppublisher& owner, QWidget* parent)
     Button1 = PlaceButton(GroupBox2, "Button1", QRect(348, 190, 84, 25), QStringLiteral("Browse..."));
     group(this, {RadioButton5, RadioButton6});
 
-    GroupBox3 = Place<QGroupBox>(this, "GroupBox3", QRect(8, 384, 444, 40), QStringLiteral(" FTP Progress "));
-    CheckBox1 = Place<QCheckBox>(GroupBox3, "CheckBox1", QRect(12, 16, 200, 20), QStringLiteral("Show FTP Progress"));
+    GroupBox3 = Place<QGroupBox>(this, "GroupBox3", QRect(8, 384, 444, 52), QStringLiteral(" FTP Progress "));
+    CheckBox1 = Place<QCheckBox>(GroupBox3, "CheckBox1", QRect(12, 22, 200, 22), QStringLiteral("Show FTP Progress"));
 
-    OKBtn = PlaceButton(this, "OKBtn", QRect(288, 432, 75, 25), QStringLiteral("OK"));
-    CancelBtn = PlaceButton(this, "CancelBtn", QRect(377, 432, 75, 25), QStringLiteral("Cancel"));
+    OKBtn = PlaceButton(this, "OKBtn", QRect(288, 444, 75, 25), QStringLiteral("OK"));
+    CancelBtn = PlaceButton(this, "CancelBtn", QRect(377, 444, 75, 25), QStringLiteral("Cancel"));
     OKBtn->setDefault(true);
 
     OnClick(OKBtn, [this] {
