@@ -385,6 +385,8 @@ void TFTP::FtpConnectHost(const QString& host, int port)
             if (control_->state() != QAbstractSocket::UnconnectedState)
                 dropConnection();
             epsvRefused_ = false;
+            reply_.clear();
+            replyCode_ = 0;
             controlError_.clear();
             controlErrorCode_ = 0;
             remoteHost_ = host;

@@ -47,9 +47,9 @@ QStringList LoopbackServer::verbs() const
     return verbs;
 }
 
-ScriptedServer::ScriptedServer(QByteArray greeting) : greeting_(std::move(greeting))
+ScriptedServer::ScriptedServer(QByteArray greeting, quint16 port) : greeting_(std::move(greeting))
 {
-    server_.listen(QHostAddress::LocalHost);
+    server_.listen(QHostAddress::LocalHost, port);
     data.listen(QHostAddress::LocalHost);
     QObject::connect(&server_, &QTcpServer::newConnection, [this] {
         QTcpSocket* socket = server_.nextPendingConnection();

@@ -49,12 +49,12 @@ private:
 // True when a private network namespace is there (the reason in why when not).
 bool havePrivateNetwork(QString* why);
 
-// A server for one connection at a time on a free loopback port: sends the
-// greeting (when not empty) and answers each command line with what the
-// script returns (nothing: silence).
+// A server for one connection at a time on a loopback port (a free one
+// unless given): sends the greeting (when not empty) and answers each
+// command line with what the script returns (nothing: silence).
 class ScriptedServer {
 public:
-    explicit ScriptedServer(QByteArray greeting = "220 Scripted server\r\n");
+    explicit ScriptedServer(QByteArray greeting = "220 Scripted server\r\n", quint16 port = 0);
     quint16 port() const { return server_.serverPort(); }
     std::function<QByteArray(const QString& line)> OnCommand;
     QStringList received;

@@ -202,6 +202,29 @@ TEST(FtpPublishing, NothingListeningGivesTheConnectError)
     EXPECT_TRUE(p.status.contains("Error connecting"));
 }
 
+TEST(FtpPublishing, ASilentServerGivesTheConnectOrLoginErrorInsteadOfAHang)
+{
+    QString why;
+    if (!test::havePrivateNetwork(&why))
+        GTEST_SKIP() << why.toStdString();
+    struct Case {
+        QByteArray greeting;
+        const char* raises;
+    };
+    const Case cases[] = {
+        {"", "Error connecting to host : 127.0.0.1"},
+        {"220 Hello\r\n", "Error logging in to FTP server as user : bob"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raises);
+        test::ScriptedServer server(c.greeting, 21);
+        Publishing p;
+        p.publisher->FtpTimeoutMs = 300;
+        p.settings().running = 1;
+        EXPECT_EQ(raised([&] { p.publisher->FtpSendLumvane(pictureIn("s.jpg", 10)); }), c.raises);
+    }
+}
+
 TEST(FtpPublishing, FirewallModesSpeakToTheFirewallFirst)
 {
     struct Case {
