@@ -123,7 +123,7 @@ TEST(FtpDialUp, DiallingFailuresRaiseWithProgressShownAndAreShownOtherwise)
         bool available;
         bool showProgress;
         const char* raises;  // "" when nothing is raised
-        const char* status;  // a status line that must be there
+        const char* status;  // a status line that must be there, or nullptr
     };
     const std::vector<std::vector<DialUpConnection>> none;
     const std::vector<std::vector<DialUpConnection>> down = {{line(dialStateDisconnected)}};
@@ -131,8 +131,8 @@ TEST(FtpDialUp, DiallingFailuresRaiseWithProgressShownAndAreShownOtherwise)
     const char* const noEntry = "Cannot find dial-up networking address entry";
     const char* const notInstalled = "Dial-Up Networking Not Correctly Installed -- Cannot reach NetworkManager";
     const Case cases[] = {
-        {"no entry at the index", {"Office"}, none, 0, true, true, noEntry, "Connecting"},
-        {"no entry, progress off", {"Office"}, none, 0, true, false, noEntry, "Connecting"},
+        {"no entry at the index", {"Office"}, none, 0, true, true, noEntry, nullptr},
+        {"no entry, progress off", {"Office"}, none, 0, true, false, noEntry, nullptr},
         {"dial fails", {"Office", "Home"}, none, 651, true, true, "Error dialing connection : Home",
          "Error dialing Home..."},
         {"dial fails, progress off", {"Office", "Home"}, none, 651, true, false, "", "Error dialing Home..."},
@@ -142,7 +142,7 @@ TEST(FtpDialUp, DiallingFailuresRaiseWithProgressShownAndAreShownOtherwise)
         {"line never comes up", {"Office"}, stuck, 0, true, true, "Error getting connection",
          "Error getting connection"},
         {"line never comes up, progress off", {"Office"}, stuck, 0, true, false, "", "Error getting connection"},
-        {"no dial-up service", {}, none, 0, false, true, notInstalled, "Connecting"},
+        {"no dial-up service", {}, none, 0, false, true, notInstalled, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,8 +155,9 @@ TEST(FtpDialUp, DiallingFailuresRaiseWithProgressShownAndAreShownOtherwise)
         Dialling p(1);
         p.ftp.showFtpProgress = c.showProgress;
         EXPECT_EQ(raised([&] { p.publisher->FtpSendLumvane(picture()); }), c.raises);
-        if (QString(c.status) != "Connecting")
+        if (c.status) {
             EXPECT_TRUE(p.status.contains(c.status)) << p.status.join("|").toStdString();
+        }
         // No FTP connection was tried.
         EXPECT_FALSE(p.status.contains("Connecting to FTP server"));
         EXPECT_TRUE(dialUp.script().hangUps.isEmpty());
