@@ -48,8 +48,8 @@ QString LastPathPart(const QString& path)
 }
 
 tftppublisher::tftppublisher(tftppublisherfields fields)
-    : f_(std::move(fields)), progress_(std::make_unique<TFTPprogress>(f_.Owner)),
-      firewallcfg_(std::make_unique<Tfirewallcfg>(f_.Owner))
+    : f_(std::move(fields)), progress_(std::make_unique<TFTPprogress>()),
+      firewallcfg_(std::make_unique<Tfirewallcfg>())
 {
 }
 
@@ -58,14 +58,14 @@ tftppublisher::~tftppublisher() = default;
 THostsetup& tftppublisher::Hostsetup()
 {
     if (!hostsetup_)
-        hostsetup_ = std::make_unique<THostsetup>(*this, f_.Owner);
+        hostsetup_ = std::make_unique<THostsetup>(*this);
     return *hostsetup_;
 }
 
 Tftpsend& tftppublisher::Ftpsend()
 {
     if (!ftpsend_)
-        ftpsend_ = std::make_unique<Tftpsend>(*this, f_.Owner);
+        ftpsend_ = std::make_unique<Tftpsend>(*this);
     return *ftpsend_;
 }
 

@@ -19,7 +19,6 @@
 #include <memory>
 
 class QLabel;
-class QWidget;
 
 namespace lumvane {
 
@@ -48,7 +47,6 @@ struct tftppublisherfields {
     QLabel* TimedCaptureLine = nullptr;  // Label12
     QLabel* AutoCaptureLine = nullptr;   // Label37
     QLabel* DescriptionLine = nullptr;   // Label9, the picture description
-    QWidget* Owner = nullptr;            // parent of the dialogs
 };
 
 class tftppublisher {

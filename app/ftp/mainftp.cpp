@@ -25,7 +25,6 @@ void TForm1::CreateFtpPublisher()
     fields.TimedCaptureLine = findChild<QLabel*>(QStringLiteral("Label12"));
     fields.AutoCaptureLine = findChild<QLabel*>(QStringLiteral("Label37"));
     fields.DescriptionLine = Label9;
-    fields.Owner = this;
     Ftp = std::make_unique<tftppublisher>(std::move(fields));
     Ftp->OpenInternetPreferences = [this] { InternetSettings1Click(); };
 }

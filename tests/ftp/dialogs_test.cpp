@@ -317,16 +317,23 @@ TEST(FtpDialogs, StopFtpEndsAThrottledUploadWithinASecond)
     qint64 cancelTook = -1;
     bool busyAfter = true;
     bool sendingDuringUpload = false;
+    // Stop FTP is pressed once the upload has really begun.
+    QTimer stopper;
+    stopper.setInterval(20);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (p.publisher->FtpClient->BytesSent() == 0)
+            return;
+        stopper.stop();
+        sendingDuringUpload = dialog.Sending() && p.publisher->FtpClient->Busy() &&
+                              dialog.cancelbtn->text() == "Stop FTP";
+        QElapsedTimer took;
+        took.start();
+        dialog.cancelbtn->click();
+        cancelTook = took.elapsed();
+        busyAfter = p.publisher->FtpClient->Busy();
+    });
     WhenModal modal([&](QWidget*) {
-        QTimer::singleShot(600, [&] {
-            sendingDuringUpload = dialog.Sending() && p.publisher->FtpClient->Busy() &&
-                                  dialog.cancelbtn->text() == "Stop FTP";
-            QElapsedTimer took;
-            took.start();
-            dialog.cancelbtn->click();
-            cancelTook = took.elapsed();
-            busyAfter = p.publisher->FtpClient->Busy();
-        });
+        stopper.start();
         dialog.Button1->click();
         EXPECT_EQ(dialog.Position(), 1);
         EXPECT_FALSE(dialog.Sending());
