@@ -27,6 +27,7 @@ void TForm1::CreateFtpPublisher()
     fields.DescriptionLine = Label9;
     Ftp = std::make_unique<tftppublisher>(std::move(fields));
     Ftp->OpenInternetPreferences = [this] { InternetSettings1Click(); };
+    FtpSendSlide = [this](const QString& file, const QString& remoteName) { Ftp->FtpSendSlide(file, remoteName); };
 }
 
 void TForm1::InternetSettings1Click()

@@ -132,6 +132,11 @@ TEST(MainWindowFtp, SendSelectedFilesSendsTheSelectedPicturesAndMoviesOnly)
     QStringList stored = server.commands().filter("STOR");
     stored.sort();
     EXPECT_EQ(stored, QStringList({"STOR a.jpg", "STOR b.CAM", "STOR c.avi"}));
+
+    // Slide shows send through the same publisher.
+    ASSERT_TRUE(form.FtpSendSlide);
+    form.FtpSendSlide(folder + "/a.jpg", "/shows/current.jpg");
+    EXPECT_EQ(test::readFile(server.root() + "/current.jpg"), test::readFile(folder + "/a.jpg"));
     EXPECT_TRUE(prompts.shown().empty()) << prompts.texts().join("|").toStdString();
 }
 
