@@ -4,11 +4,8 @@
 // Target: a ratio of at most 1.10.
 
 #include "camera/qv/qvengine.h"
-#include "platform/ports.h"
-#include "platform/xdg.h"
 #include "tools/qvsim/qvsim.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -26,15 +23,8 @@ int main()
     qvsim::Simulator::Options options;
     options.pace = true;
     qvsim::Simulator sim(options);
-    if (sim.devicePath().isEmpty()) {
-        std::fprintf(stderr, "qvlink_bench: %s\n", qPrintable(sim.error()));
+    if (!simline::mapPort(sim, QStringLiteral("COM3:"), "qvlink_bench"))
         return 1;
-    }
-    xdg::makePrivateDir(xdg::configDir());
-    QFile map(ports::mapFile());
-    if (!map.open(QIODevice::WriteOnly) || map.write(("COM3:=" + sim.devicePath() + "\n").toUtf8()) < 0)
-        return 1;
-    map.close();
 
     tqvProtocolEngine engine(QStringLiteral("COM3:"), false);
     engine.PacketSize = 4096;

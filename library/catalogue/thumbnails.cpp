@@ -127,10 +127,15 @@ bool IsExifFile(const QString& path)
     return head.size() >= 10 && head.mid(6, 4).toUpper() == "EXIF";
 }
 
-void DrawEmbeddedThumbnail(const QByteArray& segment, QImage& target)
+qsizetype EmbeddedJpegAt(const QByteArray& segment)
 {
     static const QByteArray kStart("\xFF\xD8\xFF", 3);
-    const qsizetype at = segment.indexOf(kStart);
+    return segment.indexOf(kStart);
+}
+
+void DrawEmbeddedThumbnail(const QByteArray& segment, QImage& target)
+{
+    const qsizetype at = EmbeddedJpegAt(segment);
     if (at >= 0) {
         try {
             jpeg::DecodeOptions o;

@@ -169,6 +169,32 @@ RawPicture makeRaw(const QImage& picture, Layout layout, int quality)
     return out;
 }
 
+QByteArray makeYCbCr422Thumbnail(const QImage& picture)
+{
+    const QImage small = picture.convertToFormat(QImage::Format_RGB888)
+                             .scaled(80, 60, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray out;
+    out.reserve(9600);
+    for (int y = 0; y < 60; ++y) {
+        const uint8_t* row = small.constScanLine(y);
+        for (int x = 0; x < 80; x += 2) {
+            double luma[2];
+            double cb = 0, cr = 0;
+            for (int k = 0; k < 2; ++k) {
+                const uint8_t* p = row + 3 * (x + k);
+                luma[k] = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                cb += (p[2] - luma[k]) / 1.772;
+                cr += (p[0] - luma[k]) / 1.402;
+            }
+            out.append(static_cast<char>(clampByte(luma[0])));
+            out.append(static_cast<char>(clampByte(luma[1])));
+            out.append(static_cast<char>(clampByte(128 + cb / 2)));
+            out.append(static_cast<char>(clampByte(128 + cr / 2)));
+        }
+    }
+    return out;
+}
+
 QByteArray makeThumbnail(const QImage& picture)
 {
     const QImage small = picture.convertToFormat(QImage::Format_RGB888)

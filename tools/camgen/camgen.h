@@ -37,6 +37,11 @@ RawPicture makeRaw(const QImage& picture, Layout layout, int quality = 85);
 // A 2808-byte camera thumbnail of picture (scaled to 52 x 36).
 QByteArray makeThumbnail(const QImage& picture);
 
+// A raw 80 x 60 thumbnail as the Fuji cameras and EXIF headers carry it:
+// 9600 bytes, 60 rows of 40 groups Y0, Y1, Cb, Cr (colour differences with an
+// offset of 128, shared by the group's two pixels).
+QByteArray makeYCbCr422Thumbnail(const QImage& picture);
+
 // A deterministic picture with gradients, edges and saturated colours.
 QImage testPicture(int width, int height, int seed = 0);
 
