@@ -7,6 +7,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace lumvane {
 
@@ -50,6 +53,18 @@ QStringList TFTPprogress::Lines() const
 }
 
 void TFTPprogress::Button1Click() { hide(); }
+
+void TFTPprogress::showEvent(QShowEvent* event)
+{
+    // Placed once; where the user moves it afterwards, it stays.
+    if (!placed_ && screen()) {
+        placed_ = true;
+        constexpr int margin = 16;
+        const QRect area = screen()->availableGeometry();
+        move(std::max(area.left(), area.right() + 1 - frameGeometry().width() - margin), area.top() + margin);
+    }
+    QDialog::showEvent(event);
+}
 
 void TFTPprogress::Button2Click()
 {

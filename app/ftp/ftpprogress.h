@@ -1,7 +1,9 @@
 #pragma once
 // The FTP Progress window: a list of what an upload does, shown at each
 // connect (when "Show FTP Progress" is on) and hidden at each hang-up. It
-// stays above other windows; "Save" writes the list to a text file.
+// stays above other windows, so it first comes up in the top right corner of
+// the screen, clear of the centred dialogs whose buttons it would otherwise
+// cover; "Save" writes the list to a text file.
 
 #include <QDialog>
 #include <QString>
@@ -32,6 +34,12 @@ public:
     QListWidget* ListBox1;
     QPushButton* Button1; // Close
     QPushButton* Button2; // Save
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool placed_ = false;
 };
 
 } // namespace lumvane

@@ -1,7 +1,8 @@
-// Uploading a 50 MB file to a real FTP server on loopback port 21 (pyftpdlib
-// in a private network namespace): our client against curl -T, each the
-// whole session (connect, log in, binary mode, passive upload, quit), in
-// turns in the same run, five times each; the medians are compared.
+// Uploading 50 MB files to a real FTP server on loopback port 21 (pyftpdlib
+// in a private network namespace): our client against curl -T, each a whole
+// session (connect, log in, binary mode, five passive uploads, quit; curl as
+// one process for the five, so its start-up counts once), in turns in the
+// same run, five rounds each; the medians are compared.
 // Target: a ratio of at most 1.10.
 
 #include "platform/net/ftpclient.h"
@@ -11,13 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -91,21 +93,33 @@ int main(int argc, char** argv)
         f.write("machine 127.0.0.1 login bob password secret\n");
     }
 
-    auto ours = [&](const QString& name) {
-        TFTP client;
+    constexpr int kFiles = 5;
+    const auto names = [](const char* who, int round) {
+        QStringList list;
+        for (int i = 0; i < kFiles; ++i)
+            list << QStringLiteral("%1-%2-%3.jpg").arg(QLatin1String(who)).arg(round).arg(i);
+        return list;
+    };
+    auto ours = [&](const QStringList& remote) {
         const auto start = Clock::now();
+        TFTP client;
         client.FtpConnectHost("127.0.0.1", 21);
         client.FtpLogin("bob", "secret");
         client.FtpSetType(ftpImage);
-        client.FtpSendFile(local, name);
+        for (const QString& name : remote)
+            client.FtpSendFile(local, name);
         client.FtpQuit();
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
     long curlPeakKb = 0;
-    auto reference = [&](const QString& name) {
+    auto reference = [&](const QStringList& remote) {
+        // One curl for the whole set: one process, one session, one upload per file.
+        QStringList arguments = {"-s", "-S", "--netrc-file", netrc};
+        for (const QString& name : remote)
+            arguments << "-T" << local << "ftp://127.0.0.1/" + name;
         QProcess curl;
         const auto start = Clock::now();
-        curl.start("curl", {"-s", "-S", "--netrc-file", netrc, "-T", local, "ftp://127.0.0.1/" + name});
+        curl.start("curl", arguments);
         // curl's own peak: its high-water mark, read until it ends.
         const QString pid = QString::number(curl.processId());
         while (!curl.waitForFinished(5))
@@ -117,13 +131,21 @@ int main(int argc, char** argv)
         }
         return seconds;
     };
-    auto arrived = [&](const QString& name) { return QFile(root + "/" + name).size() == size; };
+    // Every file arrived whole; then removed for the next round.
+    auto arrived = [&](const QStringList& remote) {
+        bool whole = true;
+        for (const QString& name : remote) {
+            whole = whole && QFile(root + "/" + name).size() == size;
+            QFile::remove(root + "/" + name);
+        }
+        return whole;
+    };
 
     const long baseKb = vmKb("self", "VmRSS:");
     std::vector<double> oursTimes, curlTimes;
     for (int round = 0; round < 5; ++round) {
-        const QString a = QStringLiteral("ours%1.jpg").arg(round);
-        const QString b = QStringLiteral("curl%1.jpg").arg(round);
+        const QStringList a = names("ours", round);
+        const QStringList b = names("curl", round);
         oursTimes.push_back(ours(a));
         const double c = reference(b);
         if (c < 0 || !arrived(a) || !arrived(b)) {
@@ -131,14 +153,13 @@ int main(int argc, char** argv)
             return 1;
         }
         curlTimes.push_back(c);
-        QFile::remove(root + "/" + a);
-        QFile::remove(root + "/" + b);
     }
     const long peakKb = vmKb("self", "VmHWM:");
     const double o = median(oursTimes), c = median(curlTimes);
-    std::printf("FTP upload of 50 MB to pyftpdlib on loopback, whole session, median of 5:\n");
-    std::printf("  ours     %.3f s (%.0f MB/s)\n", o, 50.0 / o);
-    std::printf("  curl -T  %.3f s (%.0f MB/s), one process per upload\n", c, 50.0 / c);
+    const double megabytes = kFiles * 50.0;
+    std::printf("FTP upload of five 50 MB files in one session to pyftpdlib on loopback, median of 5 rounds:\n");
+    std::printf("  ours     %.3f s (%.0f MB/s)\n", o, megabytes / o);
+    std::printf("  curl -T  %.3f s (%.0f MB/s), one process for the five\n", c, megabytes / c);
     std::printf("  ratio    %.3f (target at most 1.10)\n", o / c);
     std::printf("  peak resident memory: this process %ld kB, %ld kB above its size before the uploads; "
                 "curl %ld kB (sampled)\n",

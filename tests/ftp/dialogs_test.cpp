@@ -1,6 +1,7 @@
 // Internet Preferences, Firewall Parameters and Send Using FTP.
 
 #include "app/ftp/firewallcfg.h"
+#include "app/ftp/ftpprogress.h"
 #include "app/ftp/ftpsend.h"
 #include "app/ftp/hostsetup.h"
 #include "platform/net/fake_dialup.h"
@@ -317,6 +318,7 @@ TEST(FtpDialogs, StopFtpEndsAThrottledUploadWithinASecond)
     qint64 cancelTook = -1;
     bool busyAfter = true;
     bool sendingDuringUpload = false;
+    bool progressCoversStop = true;
     // Stop FTP is pressed once the upload has really begun.
     QTimer stopper;
     stopper.setInterval(20);
@@ -326,6 +328,11 @@ TEST(FtpDialogs, StopFtpEndsAThrottledUploadWithinASecond)
         stopper.stop();
         sendingDuringUpload = dialog.Sending() && p.publisher->FtpClient->Busy() &&
                               dialog.cancelbtn->text() == "Stop FTP";
+        // The progress window, on top of every other, leaves the button free.
+        const TFTPprogress& progress = p.publisher->Progress();
+        progressCoversStop = !progress.isVisible() ||
+                             progress.frameGeometry().intersects(
+                                 QRect(dialog.cancelbtn->mapToGlobal(QPoint(0, 0)), dialog.cancelbtn->size()));
         QElapsedTimer took;
         took.start();
         dialog.cancelbtn->click();
@@ -342,6 +349,7 @@ TEST(FtpDialogs, StopFtpEndsAThrottledUploadWithinASecond)
     });
     dialog.Execute(files, p.publisher->Destination(), p.ftp, *p.publisher->FtpClient);
     EXPECT_TRUE(sendingDuringUpload);
+    EXPECT_FALSE(progressCoversStop);
     EXPECT_GE(cancelTook, 0);
     EXPECT_LT(cancelTook, 1500);
     EXPECT_FALSE(busyAfter);

@@ -1,25 +1,34 @@
-// The main window's FTP commands, and passwords across a close and a new start.
+// The main window's FTP commands, slide shows sent by FTP, and passwords across a
+// close and a new start.
 
 #include "app/ftp/firewallcfg.h"
 #include "app/ftp/ftppublisher.h"
 #include "app/ftp/ftpsend.h"
 #include "app/ftp/hostsetup.h"
 #include "app/plumvane.h"
+#include "app/printing/slideshow.h"
 #include "app/timedcapture/lumvaneconf.h"
 #include "library/ui/diskthumbmanager.h"
+#include "platform/clock.h"
 #include "platform/net/fake_dialup.h"
 #include "platform/xdg.h"
+#include "tests/browser/fixture.h"
 #include "tests/catdialogs/support.h"
 #include "tests/ftp/fixture.h"
 #include "tests/support/test_env.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -132,12 +141,54 @@ TEST(MainWindowFtp, SendSelectedFilesSendsTheSelectedPicturesAndMoviesOnly)
     QStringList stored = server.commands().filter("STOR");
     stored.sort();
     EXPECT_EQ(stored, QStringList({"STOR a.jpg", "STOR b.CAM", "STOR c.avi"}));
-
-    // Slide shows send through the same publisher.
-    ASSERT_TRUE(form.FtpSendSlide);
-    form.FtpSendSlide(folder + "/a.jpg", "/shows/current.jpg");
-    EXPECT_EQ(test::readFile(server.root() + "/current.jpg"), test::readFile(folder + "/a.jpg"));
     EXPECT_TRUE(prompts.shown().empty()) << prompts.texts().join("|").toStdString();
+}
+
+TEST(MainWindowFtp, ASlideShowWithFtpOnUploadsEachSlideAsItIsShown)
+{
+    LUMVANE_FTP_SERVER(server);
+    QDir(server.root()).mkpath("pub/show");
+    test::BrowserWindow w;
+    // One second a slide on a clock twenty times as fast as real time.
+    TestClock clock{QDateTime(QDate(2026, 5, 1), QTime(10, 0)), 20};
+    w.form.ContactData.dialUpEntry = -1;
+    tlumvanesettings& settings = w.form.LumvaneManager->Settings;
+    settings.ftpHost.set("127.0.0.1");
+    settings.ftpUserName.set("bob");
+    settings.ftpPassword.set("secret");
+    settings.ftpFolder.set("/pub/show");
+    w.form.CheckBoxSlideFtp->setChecked(true);
+    w.form.TrackBar7->setValue(9);
+    w.select({"a.jpg", "d.jpg"});
+
+    const auto runShow = [&](const QString& remoteName) {
+        w.form.Edit4->setText(remoteName);
+        const int before = static_cast<int>(server.commands().filter("STOR").size());
+        // Stopped once the show has started over with its first slide (or,
+        // when slides are not sent, after a while).
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QTimer stop;
+        QObject::connect(&stop, &QTimer::timeout, [&] {
+            if (server.commands().filter("STOR").size() >= before + 3 || elapsed.hasExpired(20000))
+                w.form.ToolButton4Click();
+        });
+        stop.start(10);
+        w.form.SlideShows->SelectedDiskPictures1Click();
+        return server.commands().filter("STOR").mid(before, 3);
+    };
+
+    // Without a remote name each slide keeps its own name.
+    EXPECT_EQ(runShow(""), QStringList({"STOR a.jpg", "STOR d.jpg", "STOR a.jpg"}));
+    for (const char* name : {"a.jpg", "d.jpg"})
+        EXPECT_EQ(test::readFile(server.root() + "/pub/show/" + name), test::readFile(w.root + "/" + name)) << name;
+    EXPECT_EQ(server.verbs().mid(0, 7), QStringList({"USER", "PASS", "CWD", "PWD", "TYPE", "EPSV", "STOR"}));
+
+    // With one, every slide replaces the same remote file (its folder part dropped).
+    EXPECT_EQ(runShow("/shows/current.jpg"), QStringList(3, "STOR current.jpg"));
+    EXPECT_EQ(test::readFile(server.root() + "/pub/show/current.jpg"), test::readFile(w.root + "/a.jpg"));
+    EXPECT_FALSE(w.form.SlideShows->Running());
+    EXPECT_TRUE(w.prompts.shown().empty()) << w.prompts.texts().join("|").toStdString();
 }
 
 TEST(MainWindowFtp, PasswordsAreStoredOnlyProtectedAndStillLogInAfterANewStart)
