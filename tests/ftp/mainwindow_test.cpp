@@ -21,14 +21,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -149,8 +147,9 @@ TEST(MainWindowFtp, ASlideShowWithFtpOnUploadsEachSlideAsItIsShown)
     LUMVANE_FTP_SERVER(server);
     QDir(server.root()).mkpath("pub/show");
     test::BrowserWindow w;
-    // One second a slide on a clock twenty times as fast as real time.
-    TestClock clock{QDateTime(QDate(2026, 5, 1), QTime(10, 0)), 20};
+    // One second a slide on a clock five times as fast as real time (the
+    // upload's one-minute time-out stays well above a loaded machine's delays).
+    TestClock clock{QDateTime(QDate(2026, 5, 1), QTime(10, 0)), 5};
     w.form.ContactData.dialUpEntry = -1;
     tlumvanesettings& settings = w.form.LumvaneManager->Settings;
     settings.ftpHost.set("127.0.0.1");
@@ -161,21 +160,23 @@ TEST(MainWindowFtp, ASlideShowWithFtpOnUploadsEachSlideAsItIsShown)
     w.form.TrackBar7->setValue(9);
     w.select({"a.jpg", "d.jpg"});
 
+    // Stop is pressed once the third slide has been sent: the show has
+    // started over with its first one.
+    ASSERT_TRUE(w.form.FtpSendSlide);
+    const auto send = w.form.FtpSendSlide;
+    int sent = 0;
+    w.form.FtpSendSlide = [&](const QString& file, const QString& remoteName) {
+        send(file, remoteName);
+        if (++sent == 3)
+            w.form.ToolButton4Click();
+    };
     const auto runShow = [&](const QString& remoteName) {
         w.form.Edit4->setText(remoteName);
+        sent = 0;
         const int before = static_cast<int>(server.commands().filter("STOR").size());
-        // Stopped once the show has started over with its first slide (or,
-        // when slides are not sent, after a while).
-        QElapsedTimer elapsed;
-        elapsed.start();
-        QTimer stop;
-        QObject::connect(&stop, &QTimer::timeout, [&] {
-            if (server.commands().filter("STOR").size() >= before + 3 || elapsed.hasExpired(20000))
-                w.form.ToolButton4Click();
-        });
-        stop.start(10);
         w.form.SlideShows->SelectedDiskPictures1Click();
-        return server.commands().filter("STOR").mid(before, 3);
+        EXPECT_EQ(sent, 3);
+        return server.commands().filter("STOR").mid(before);
     };
 
     // Without a remote name each slide keeps its own name.
