@@ -126,7 +126,9 @@ void TForm1::buildMenus()
     b.item(file, QStringLiteral("Mo&ve Selected Disk Pictures..."));
     b.item(file, QStringLiteral("&Rename Selected Disk Pictures..."));
     file->addSeparator();
-    b.item(file, QStringLiteral("Send Selected &Files using FTP"));
+    const Handler sendUsingFtp = [this] { SendSelectedFilesusingFTP1Click(); };
+    const Handler internetSettings = [this] { InternetSettings1Click(); };
+    b.item(file, QStringLiteral("Send Selected &Files using FTP"), sendUsingFtp, "SendSelectedFilesusingFTP1");
     file->addSeparator();
     b.item(file, QStringLiteral("Delete Selected D&isk Pictures"), {}, "DeleteSelectedDiskPictures1");
     b.item(file, QStringLiteral("&Delete Selected Camera Pictures"));
@@ -224,7 +226,7 @@ void TForm1::buildMenus()
     b.item(setup, QStringLiteral("MiniLab &Defaults..."));
     setup->addSeparator();
     b.item(setup, QStringLiteral("&Advanced Lumvane..."));
-    b.item(setup, QStringLiteral("Internet Settings..."));
+    b.item(setup, QStringLiteral("Internet Settings..."), internetSettings, "InternetSettings1");
     setup->addSeparator();
     b.item(setup, QStringLiteral("P&rinter Setup..."));
     b.item(setup, QStringLiteral("Pa&ge Setup..."));
@@ -292,7 +294,7 @@ void TForm1::buildMenus()
     b.item(gridMenu, QStringLiteral("Move Selected..."));
     b.item(gridMenu, QStringLiteral("Rename Selected..."));
     gridMenu->addSeparator();
-    b.item(gridMenu, QStringLiteral("Send Selected Files using FTP..."));
+    b.item(gridMenu, QStringLiteral("Send Selected Files using FTP..."), sendUsingFtp, "SendSelectedFilesusingFTP2");
     DrawGrid12->SetPopupMenu(gridMenu);
 
     // Tool bar buttons: each but Back, Forward and Stop has a menu of its own.
@@ -366,8 +368,8 @@ void TForm1::buildMenus()
     b.item(setupButton->ButtonMenu, QStringLiteral("Camera Control..."), cameraControl2, "CameraControl2");
     b.item(setupButton->ButtonMenu, QStringLiteral("Picture Captions..."), captions1);
     b.item(setupButton->ButtonMenu, QStringLiteral("Lumvane Captions..."), lumvaneCaptions1);
-    for (const char* caption : {"Contact Sheets...", "Internet..."})
-        b.item(setupButton->ButtonMenu, QString::fromLatin1(caption));
+    b.item(setupButton->ButtonMenu, QStringLiteral("Contact Sheets..."));
+    b.item(setupButton->ButtonMenu, QStringLiteral("Internet..."), internetSettings, "Internet1");
 
     TMenuButton* save = button("BitBtn_13", QStringLiteral("Save"),
                                QStringLiteral("Save Current Picture  (right-click for more)"),

@@ -195,7 +195,7 @@ void TForm1::buildSetupPage(QWidget* page)
     Edit4 = named(new QLineEdit, "Edit4");
     inner->addWidget(Edit4);
     auto* internet = named(new QPushButton(QStringLiteral("Internet settings...")), "Button14");
-    connect(internet, &QPushButton::clicked, this, [] { NotAvailableYet(); });
+    connect(internet, &QPushButton::clicked, this, guardedHandler([this] { InternetSettings1Click(); }));
     inner->addWidget(internet);
     l->addWidget(slide);
     l->addStretch(1);

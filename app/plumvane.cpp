@@ -3,11 +3,13 @@
 #include "app/browser/diskcommands.h"
 #include "app/camera/campanel.h"
 #include "app/camera/formhost.h"
+#include "app/ftp/ftppublisher.h"
 #include "app/longpath.h"
 #include "app/naming/filenames.h"
 #include "app/pabout.h"
 #include "app/printing/printcommands.h"
 #include "app/printing/slideshow.h"
+#include "app/timedcapture/lumvaneconf.h"
 #include "library/print/conman.h"
 #include "library/print/pringraf.h"
 #include "library/catalogue/imagecollection.h"
@@ -156,6 +158,7 @@ TForm1::TForm1(QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     buildFrame();
+    CreateFtpPublisher();
     if (Edition::isKX()) {
         CameraHost = std::make_unique<tformcamerahost>(*this);
         CameraPanel = std::make_unique<tcamerapanel>(
@@ -457,7 +460,7 @@ void TForm1::InitMainWindow(const QStringList& arguments)
         if (Engine)
             ThumbManager = std::make_unique<tthumbmanager>(*Engine, ConfigData.cacheFolder);
         DebugCheckpoint(QStringLiteral("init12"));
-        // LumvaneManager, the timed-capture scheduler.
+        // LumvaneManager, the timed-capture scheduler, is made with the window.
         DebugCheckpoint(QStringLiteral("init13"));
         // PrintQueue, the print buffer, is made with the window.
         DebugCheckpoint(QStringLiteral("init14"));
@@ -485,7 +488,7 @@ void TForm1::InitMainWindow(const QStringList& arguments)
     });
 
     startupBlock(kLumvaneText, [&] {
-        // LumvaneManager is loaded with ConfigData.lumvane here.
+        LumvaneManager->SetSettings(ConfigData.lumvane);
         CameraPictureCount = 0;
         ActivityFlags.fill(false);
         StopRequested = false;
@@ -686,11 +689,12 @@ void TForm1::FormClose()
     StopRequested = true;
     if (DiskManager)
         DiskManager->StopLoading();
-    // An existing dial-up link is released here (failures swallowed).
+    if (Ftp)
+        Ftp->DialUpLink.reset();
 
-    // The timed-capture panel goes into LumvaneManager and its settings come
-    // back into ConfigData.lumvane here; a stored record never runs.
-    ConfigData.lumvane.running = 0;
+    // The timed-capture panel goes into LumvaneManager here; a stored record
+    // never runs.
+    LumvaneManager->GetSettings(ConfigData.lumvane);
 
     ControlsToSettings();
 

@@ -55,6 +55,8 @@ class tdiskthumbmanager;
 class tfoldertree;
 class tcamerapanel;
 class tformcamerahost;
+class tftppublisher;
+class tlumvanemanager;
 class tqvProtocolEngine;
 class tthumbmanager;
 
@@ -160,6 +162,15 @@ public:
     void WritePictureCaption(int number);
     FirstUse<Tcaponpicdlg> Caponpicdlg;
     FirstUse<Tcapprompt> CaptionPrompt1;
+
+    // ---- FTP publishing (ftp/mainftp.cpp) ----
+    void CreateFtpPublisher();
+    void InternetSettings1Click();
+    void SendSelectedFilesusingFTP1Click();
+    // The timed-capture scheduler, holding the live timed-capture settings.
+    std::unique_ptr<tlumvanemanager> LumvaneManager;
+    // The FTP client, the dial-up link and the senders (none in MD-Lumvane).
+    std::unique_ptr<tftppublisher> Ftp;
 
     // ---- side pages and settings (mainpages.cpp) ----
     void SettingsToControls();

@@ -17,7 +17,7 @@ packages=(
   xvfb xauth x11-utils imagemagick xdotool
   libvips-tools libvips-dev libmagickwand-6.q16-dev
   libimage-exiftool-perl
-  python3
+  python3 python3-pyftpdlib python3-dbusmock dbus-daemon
   cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils
 )
 
