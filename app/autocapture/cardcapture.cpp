@@ -1,0 +1,169 @@
+#include "app/autocapture/cardcapture.h"
+
+#include "app/autocapture/drivehelpers.h"
+#include "app/browser/filecopy.h"
+#include "platform/drivemap.h"
+#include "platform/error.h"
+#include "platform/fs.h"
+#include "platform/fs_names.h"
+#include "platform/prompt.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace lumvane {
+
+namespace {
+
+// True when the copy already there is the card file itself (same bytes).
+bool sameContents(const QString& card, const QString& existing)
+{
+    const qint64 size = FileSizeOf(card);
+    if (size < 0 || size != FileSizeOf(existing))
+        return false;
+    try {
+        return fs::readWholeFile(card) == fs::readWholeFile(existing);
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+// Deletes the copied card files unless the drive stands for the system's
+// root or the user's home folder.
+void deleteFromCard(const std::vector<CopiedFile>& copied, const QString& driveRoot, const QString& dcim)
+{
+    const QString real = QFileInfo(driveRoot).canonicalFilePath();
+    if (real == QStringLiteral("/") || real == QFileInfo(QDir::homePath()).canonicalFilePath()) {
+        warningBox(QStringLiteral("Nothing was deleted: the card drive stands for ") + driveRoot +
+                   QStringLiteral(", which AutoCapture does not delete from."));
+        return;
+    }
+    DeleteCopiedFiles(copied, dcim);
+}
+
+QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+} // namespace
+
+int NextFileNumber(tfilenamer& namer)
+{
+    namer.MakeDailyFolder();
+    const uint8_t kind = namer.AutoCapture.nameByPrefix ? nkAutoPrefix : nkAutoDate;
+    for (int n = 0;; ++n) {
+        bool taken = false;
+        for (const char* ext : {"JPG", "CAM", "AVI"})
+            taken = taken || fs::existsIgnoringCase(namer.MakeFileName(n, kind, QString::fromLatin1(ext)));
+        if (!taken)
+            return n;
+    }
+}
+
+QString CardDriveRoot(int32_t drive)
+{
+    if (drive < 1 || drive > 26)
+        return QString();
+    const QChar letter(QLatin1Char(static_cast<char>('A' + drive - 1)));
+    for (const drives::Drive& d : drives::list())
+        if (d.letter == letter)
+            return d.root;
+    return QString();
+}
+
+void AutoCaptureCard(tfilenamer& namer, tautocapturepanel& panel)
+{
+    const kx::tautocapturedata& settings = namer.AutoCapture;
+    if (settings.drive <= 0) {
+        showMessage(QStringLiteral("The USB / Card us not set up. Click \"Settings\" to configure."));
+        return;
+    }
+
+    QString root;
+    QString dcim;
+    for (;;) {
+        root = CardDriveRoot(settings.drive);
+        dcim = root.isEmpty() ? QString() : fs::existingPath(root + QStringLiteral("DCIM"));
+        if (!dcim.isEmpty() && fs::isFolder(dcim))
+            break;
+        panel.SetAutoCaptureState(0, 0);
+        if (ask(PromptKind::Information, QStringLiteral("Connect USB or insert card"), OkButton | CancelButton,
+                OkButton) != OkButton)
+            return;
+    }
+    dcim = fs::withSlash(dcim);
+    panel.SetAutoCaptureState(1, 0);
+
+    QString target;
+    std::vector<CopiedFile> copied;
+    if (settings.copyCompleteCard) {
+        namer.MakeDailyFolder();
+        target = namer.MakeFileName(0, nkFolder, QString());
+        panel.SetCaptureLamp(true);
+        copied = CopyFolderTree(dcim, target);
+        if (settings.deleteFromCard)
+            deleteFromCard(copied, root, dcim);
+    } else {
+        const QStringList files = ListDcimPictures(dcim);
+        const int count = static_cast<int>(files.size());
+        panel.SetAutoCaptureState(2, count);
+        namer.MakeDailyFolder();
+        target = namer.MakeFileName(0, nkFolder, QString());
+        if (count == 0)
+            return;
+        bool someNotSaved = false;
+        for (int k = 1; k <= count; ++k) {
+            const QString& card = files.at(k - 1);
+            const QString name = fileNameOf(card);
+            if (!UsableCardName(name))
+                throw Error(QStringLiteral("The card holds a file whose name cannot be used: ") + card +
+                            QStringLiteral(" -- AutoCapture Aborted"));
+            const QString targetName =
+                settings.keepOriginalNames
+                    ? target + name
+                    : namer.MakeFileName(NextFileNumber(namer), settings.nameByPrefix ? nkAutoPrefix : nkAutoDate,
+                                         card.right(3));
+            bool copy = true;
+            const QString existing = fs::existingPath(targetName);
+            if (!existing.isEmpty()) {
+                if (sameContents(card, existing)) {
+                    copy = false;
+                    copied.emplace_back(card, existing);
+                } else {
+                    const PromptButton answer = ask(
+                        PromptKind::Confirmation,
+                        QStringLiteral("File ") + targetName + QStringLiteral(" already exists. Overwrite?"),
+                        YesButton | NoButton | CancelButton, YesButton);
+                    if (answer == CancelButton)
+                        return;
+                    if (answer != YesButton) {
+                        copy = false;
+                        someNotSaved = true;
+                    }
+                }
+            }
+            bool saved = true;
+            if (copy) {
+                const QString folder = targetName.left(targetName.lastIndexOf(QLatin1Char('/')) + 1);
+                const QString to = TargetPath(folder + fileNameOf(targetName).toLower());
+                saved = CopyFileChecked(card, to);
+                if (saved)
+                    copied.emplace_back(card, to);
+            }
+            panel.SetAutoCaptureState(2, count - k);
+            if (!saved)
+                throw Error(QStringLiteral("Error saving file ") + targetName +
+                            QStringLiteral(" -- AutoCapture Aborted"));
+        }
+        if (settings.deleteFromCard) {
+            if (someNotSaved &&
+                ask(PromptKind::Confirmation,
+                    QStringLiteral("Some pictures were not saved. Are you sure you want to delete them?"),
+                    YesButton | NoButton | CancelButton, YesButton) != YesButton)
+                return;
+            deleteFromCard(copied, root, dcim);
+        }
+    }
+    panel.SetAutoCaptureState(3, 0);
+    panel.ShowCapturedFolder(target);
+}
+
+} // namespace lumvane

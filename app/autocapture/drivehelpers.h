@@ -1,0 +1,65 @@
+#pragma once
+// Helpers over a camera drive or card reader: its "DCIM" folder holds
+// numbered folders (names beginning with a digit) with the pictures
+// ("*.JPG") and movies ("*.AVI"). AutoCapture and timed capture list, copy
+// and clear such a card through these.
+//
+// Folder arguments end in "/"; listed folders come back as folder + name +
+// "/", listed files as folder + name. No walk, copy or delete follows a
+// symbolic link or leaves the file system of the folder it starts in.
+
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace lumvane {
+
+// Adds folder + name + "/" for every subfolder of folder whose name begins
+// with a digit, in the order the folder gives them. The list is not cleared.
+void ListNumberedFolders(QStringList& list, const QString& folder);
+
+// Adds folder + name for every plain "*.JPG" file of folder, then for every
+// "*.AVI" file (read-only ones included; hidden entries, links and folders not).
+void ListPictureFiles(const QString& folder, QStringList& list);
+
+// The size of the file in bytes (read-only files included); -1 when there is
+// no plain file of that name.
+qint64 FileSizeOf(const QString& file);
+
+// Removes every entry of folder matching mask: files are deleted, subfolders
+// emptied with "*" and removed. Failures are ignored entry by entry.
+void DeleteFilesRecursive(const QString& folder, const QString& mask);
+
+// Empties folder (files and subfolders), keeping the folder itself.
+void ClearFolder(const QString& folder);
+
+// One file copied and checked: the card file and its copy.
+using CopiedFile = std::pair<QString, QString>;
+
+// Copies the tree of source into target: subfolders keep their names,
+// files are written under their lower-cased names, replacing a file of that
+// name. A copy that fails or does not come out the size of its source raises
+// "Error saving file <target> -- AutoCapture Aborted". Returns the files
+// copied, in copy order.
+std::vector<CopiedFile> CopyFolderTree(const QString& source, const QString& target);
+
+// The pictures and movies of every numbered folder of the DCIM folder, in
+// folder order (ListNumberedFolders, then ListPictureFiles for each). A
+// failure leaves what was listed so far.
+QStringList ListDcimPictures(const QString& dcimFolder);
+
+// Copies from to to (replacing to) and flushes the copy to disk; true when
+// the copy is there with the size of from.
+bool CopyFileChecked(const QString& from, const QString& to);
+
+// True when name can be used as a file name on this system as it was on the
+// card: no control characters and no path separator.
+bool UsableCardName(const QString& name);
+
+// Deletes the card files of copied (never anything else), then removes the
+// folders below top that this left empty. Failures are ignored.
+void DeleteCopiedFiles(const std::vector<CopiedFile>& copied, const QString& top);
+
+} // namespace lumvane
