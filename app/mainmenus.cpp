@@ -197,7 +197,7 @@ void TForm1::buildMenus()
     b.item(select, QStringLiteral("Define &Orientation for Selected CAM Files..."));
 
     QMenu* camera = b.menu(bar, QStringLiteral("&Camera"), "Camera1");
-    b.item(camera, QStringLiteral("Run &AutoCapture"));
+    b.item(camera, QStringLiteral("Run &AutoCapture"), [this] { button1click(); });
     b.item(camera, QStringLiteral("&Take Picture"));
     b.item(camera, QStringLiteral("Switch Power &Off"));
     b.item(camera, QStringLiteral("&Reset Camera"));
@@ -391,8 +391,9 @@ void TForm1::buildMenus()
     TMenuButton* autoCapture = button("BitBtn1", QStringLiteral("AutoCapture"),
                                       QStringLiteral("Start AutoCapture  (right-click for more)"),
                                       QStyle::SP_MediaPlay, true);
-    for (const char* caption : {"Start AutoCapture", "AutoCapture Settings for serial port...",
-                                "AutoCapture settings for USB / Card..."})
+    b.item(autoCapture->ButtonMenu, QStringLiteral("Start AutoCapture"), [this] { StartAutoCapture1Click(); },
+           "StartAutoCapture1");
+    for (const char* caption : {"AutoCapture Settings for serial port...", "AutoCapture settings for USB / Card..."})
         b.item(autoCapture->ButtonMenu, QString::fromLatin1(caption));
 }
 

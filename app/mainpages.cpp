@@ -373,6 +373,12 @@ void TForm1::buildAutoCapturePage(QWidget* page)
     title->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     title->setAlignment(Qt::AlignCenter);
     l->addWidget(title);
+    Image12 = named(new QLabel, "Image12");
+    Image12->setFixedSize(64, 64);
+    l->addWidget(Image12, 0, Qt::AlignHCenter);
+    Button1 = named(new QPushButton(QStringLiteral("Start")), "Button1");
+    connect(Button1, &QPushButton::clicked, this, guardedHandler([this] { button1click(); }));
+    l->addWidget(Button1);
     struct Lamp {
         int number;
         const char* label;
@@ -395,9 +401,12 @@ void TForm1::buildAutoCapturePage(QWidget* page)
         row->addWidget(named(new QLabel(QString::fromLatin1(lamp.text)), lamp.label), 1);
         l->addLayout(row);
     }
-    auto* status = named(new QLabel, "Label37");
-    status->setAlignment(Qt::AlignCenter);
-    l->addWidget(status);
+    Label37 = named(new QLabel, "Label37");
+    Label37->setAlignment(Qt::AlignCenter);
+    l->addWidget(Label37);
+    Button12 = named(new QPushButton(QStringLiteral("< Settings")), "Button12");
+    connect(Button12, &QPushButton::clicked, this, [] { NotAvailableYet(); });
+    l->addWidget(Button12);
     RadioButton17 = named(new QRadioButton(QStringLiteral("Serial")), "RadioButton17");
     RadioButton18 = named(new QRadioButton(QStringLiteral("USB / Card")), "RadioButton18");
     l->addWidget(RadioButton17);
@@ -563,6 +572,8 @@ void TForm1::pagecontrol1Change()
         TabSheet3Enter();
     else if (number == 5)
         TabSheet5Enter();
+    else if (number == 8)
+        TabSheet8Enter();
     if (number != 1)
         SetSidePanelWidth(true);
 }

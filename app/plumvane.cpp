@@ -620,8 +620,8 @@ void TForm1::Timer3Timer()
             StopRequested = false;
             WaitPumping(1000);
         }
-        // The AutoCapture page is shown (AutoCapture3Click) and AutoCapture
-        // starts as its Start button does (button1click) here.
+        ShowSidePageEnter(SidePage(8));
+        button1click();
     }
 }
 
@@ -632,7 +632,9 @@ bool TForm1::FormCloseQuery()
 {
     const bool canClose = SetBusy(16);
     // A running timed capture (SpeedButton7Click) and a running AutoCapture
-    // (button1click) are stopped here, whatever the answer.
+    // are stopped here, whatever the answer.
+    if (AutoCaptureData.running)
+        button1click();
     return canClose;
 }
 
@@ -845,8 +847,10 @@ void TForm1::WaitPumping(qint64 ms)
 void TForm1::ToolButton4Click()
 {
     StopRequested = true;
-    // Timed capture (SpeedButton7Click) and AutoCapture (button1click) are
-    // stopped here when running.
+    // Timed capture (SpeedButton7Click) and AutoCapture are stopped here
+    // when running.
+    if (AutoCaptureData.running)
+        button1click();
     if (DiskManager)
         DiskManager->StopLoading();
 }

@@ -172,6 +172,19 @@ public:
     // The FTP client, the dial-up link and the senders (none in MD-Lumvane).
     std::unique_ptr<tftppublisher> Ftp;
 
+    // ---- AutoCapture (autocapture/mainautocapture.cpp) ----
+    // Starts a run of the chosen source, or stops the running one.
+    void button1click();
+    void StartAutoCapture1Click();
+    void TabSheet8Enter();
+    // The lamps, status line and sounds of AutoCapture state 0..5 (waiting,
+    // connected, pictures to copy, all copied, no change, idle).
+    void SetAutoCaptureState(std::uint8_t state, int count);
+    // Plays the wave file to its end; nothing for an empty name.
+    void PlayWave(const QString& fileName);
+    // Shows the folder a run saved into in the disk browser.
+    void ShowCapturedFolder(const QString& folder);
+
     // ---- side pages and settings (mainpages.cpp) ----
     void SettingsToControls();
     void ControlsToSettings();
@@ -371,6 +384,10 @@ public:
     // timed-capture and AutoCapture pages
     QComboBox* ComboBox3 = nullptr; // interval unit
     std::array<TRoundLed*, 11> RoundLeds{}; // RoundLed1..RoundLed10 at 1..10
+    QLabel* Image12 = nullptr;       // last camera thumbnail
+    QPushButton* Button1 = nullptr;  // Start / Stop
+    QLabel* Label37 = nullptr;       // AutoCapture status line
+    QPushButton* Button12 = nullptr; // "< Settings"
     QRadioButton* RadioButton17 = nullptr; // Serial
     QRadioButton* RadioButton18 = nullptr; // USB / Card
     QSlider* TrackBar5 = nullptr;
