@@ -211,7 +211,7 @@ void TForm1::buildMenus()
     b.item(setup, QStringLiteral("&Communications"), mainSetup1, "MainSetup1");
     b.item(setup, QStringLiteral("&Picture Preferences"), pictureSetup2, "PictureSetup2");
     b.item(setup, QStringLiteral("&Saving Pictures"), savingPicturesSetup1, "SavingPictures1");
-    b.item(setup, QStringLiteral("AutoCapture..."));
+    b.item(setup, QStringLiteral("AutoCapture..."), [this] { Button12Click(); });
     setup->addSeparator();
     b.item(setup, QStringLiteral("&Orientation"), orientation2, "Orientation2");
     setup->addSeparator();
@@ -393,8 +393,10 @@ void TForm1::buildMenus()
                                       QStyle::SP_MediaPlay, true);
     b.item(autoCapture->ButtonMenu, QStringLiteral("Start AutoCapture"), [this] { StartAutoCapture1Click(); },
            "StartAutoCapture1");
-    for (const char* caption : {"AutoCapture Settings for serial port...", "AutoCapture settings for USB / Card..."})
-        b.item(autoCapture->ButtonMenu, QString::fromLatin1(caption));
+    b.item(autoCapture->ButtonMenu, QStringLiteral("AutoCapture Settings for serial port..."),
+           [this] { AutoCaptureSettings1Click(); }, "AutoCaptureSettings1");
+    b.item(autoCapture->ButtonMenu, QStringLiteral("AutoCapture settings for USB / Card..."),
+           [this] { AutoCapturesettingsforUSBCard1Click(); }, "AutoCapturesettingsforUSBCard1");
 }
 
 void TForm1::PopupMenu8Popup()

@@ -405,7 +405,7 @@ void TForm1::buildAutoCapturePage(QWidget* page)
     Label37->setAlignment(Qt::AlignCenter);
     l->addWidget(Label37);
     Button12 = named(new QPushButton(QStringLiteral("< Settings")), "Button12");
-    connect(Button12, &QPushButton::clicked, this, [] { NotAvailableYet(); });
+    connect(Button12, &QPushButton::clicked, this, guardedHandler([this] { Button12Click(); }));
     l->addWidget(Button12);
     RadioButton17 = named(new QRadioButton(QStringLiteral("Serial")), "RadioButton17");
     RadioButton18 = named(new QRadioButton(QStringLiteral("USB / Card")), "RadioButton18");

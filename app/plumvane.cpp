@@ -1,5 +1,7 @@
 #include "app/plumvane.h"
 
+#include "app/autocapture/autocapsettings.h"
+
 #include "app/browser/diskcommands.h"
 #include "app/camera/campanel.h"
 #include "app/camera/formhost.h"

@@ -58,6 +58,8 @@ class tformcamerahost;
 class tftppublisher;
 class tlumvanemanager;
 class tqvProtocolEngine;
+class Tautocapturesettings;
+class Tusbautocapsettings;
 class tthumbmanager;
 
 // What the first command-line argument asks for at start-up.
@@ -184,6 +186,13 @@ public:
     void PlayWave(const QString& fileName);
     // Shows the folder a run saved into in the disk browser.
     void ShowCapturedFolder(const QString& folder);
+    // The settings dialogs, created together on first use and kept.
+    void CreateAutoCaptureDialogs();
+    void Button12Click();
+    void AutoCaptureSettings1Click();
+    void AutoCapturesettingsforUSBCard1Click();
+    std::unique_ptr<Tautocapturesettings> autocapturesettings;
+    std::unique_ptr<Tusbautocapsettings> usbautocapsettings;
 
     // ---- side pages and settings (mainpages.cpp) ----
     void SettingsToControls();

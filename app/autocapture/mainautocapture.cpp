@@ -1,7 +1,9 @@
 // The AutoCapture page of the main window: Start/Stop, the lamps and the
 // status line, and the run of the chosen source.
 
+#include "app/autocapture/autocapsettings.h"
 #include "app/autocapture/cardcapture.h"
+#include "app/printing/printcommands.h"
 #include "app/plumvane.h"
 #include "app/widgets/roundled.h"
 #include "camera/qv/qvengine.h"
@@ -131,6 +133,43 @@ void TForm1::ShowCapturedFolder(const QString& folder)
     } else if (DiskManager) {
         DiskManager->Refresh();
     }
+}
+
+void TForm1::CreateAutoCaptureDialogs()
+{
+    if (autocapturesettings)
+        return;
+    autocapturesettings = std::make_unique<Tautocapturesettings>(this);
+    usbautocapsettings = std::make_unique<Tusbautocapsettings>(this);
+    autocapturesettings->InternetSetup = [this] { InternetSettings1Click(); };
+    autocapturesettings->PrinterSetup = [this] { PrintCommands->Print1Click(); };
+    autocapturesettings->PageSetup = [this] { PrintCommands->PageSetup1Click(); };
+    autocapturesettings->PlaySound = [this](const QString& file) { PlayWave(file); };
+}
+
+void TForm1::AutoCaptureSettings1Click()
+{
+    CreateAutoCaptureDialogs();
+    autocapturesettings->Execute(AutoCaptureData);
+}
+
+void TForm1::AutoCapturesettingsforUSBCard1Click()
+{
+    CreateAutoCaptureDialogs();
+    ControlsToSettings();
+    usbautocapsettings->Execute(AutoCaptureData, ConfigData);
+    SettingsToControls();
+}
+
+void TForm1::Button12Click()
+{
+    CreateAutoCaptureDialogs();
+    ControlsToSettings();
+    if (RadioButton17->isChecked())
+        autocapturesettings->Execute(AutoCaptureData);
+    else
+        usbautocapsettings->Execute(AutoCaptureData, ConfigData);
+    SettingsToControls();
 }
 
 void TForm1::TabSheet8Enter() { RoundLeds[kAllCaptured]->SetLedStatus(TLedStatus::lsOff); }
