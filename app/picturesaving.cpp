@@ -47,23 +47,6 @@ QString withoutEnding(QString name, const char* ending)
     return name;
 }
 
-// Copies a picture's properties file to the properties file of another
-// name; failures (no properties, unknown kind, a write error) are ignored.
-void copyPropertiesFile(const QString& from, const QString& to)
-{
-    try {
-        const QString source = fs::existingPath(PropertiesFileName(from));
-        if (source.isEmpty())
-            return;
-        const QString target = PropertiesFileName(to);
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly))
-            return;
-        fs::writeFileAtomic(target, in.readAll(), true);
-    } catch (...) {
-    }
-}
-
 bool sameFile(const QString& a, const QString& b)
 {
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
@@ -194,7 +177,7 @@ void TForm1::Other1Click()
         SetJpegOptions(CurrentJpeg);
         writeJpegTwice(target);
         if ((pictureKind_ == 2 || pictureKind_ == 3) && !sameFile(target, ShownFileName))
-            copyPropertiesFile(ShownFileName, target);
+            CopyPropertiesFile(ShownFileName, target);
         if (DiskManager)
             DiskManager->Refresh();
         break;
@@ -215,7 +198,7 @@ void TForm1::Other1Click()
         } else if (!sameFile(target, ShownFileName)) {
             QFile::remove(target);
             if (QFile::copy(ShownFileName, target)) {
-                copyPropertiesFile(ShownFileName, target);
+                CopyPropertiesFile(ShownFileName, target);
                 if (DiskManager)
                     DiskManager->Refresh();
             }
