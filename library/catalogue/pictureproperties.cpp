@@ -67,21 +67,6 @@ QString PropertiesFileName(const QString& picture)
     throw Error(Edition::isFN() ? "File is not a JPG or CAM" : "File is not a JPG, CAM or AVI");
 }
 
-void CopyPropertiesFile(const QString& from, const QString& to)
-{
-    try {
-        const QString source = fs::existingPath(PropertiesFileName(from));
-        if (source.isEmpty())
-            return;
-        const QString target = PropertiesFileName(to);
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly))
-            return;
-        fs::writeFileAtomic(target, in.readAll(), true);
-    } catch (...) {
-    }
-}
-
 bool tsortedkeywords::Add(const QString& keyword)
 {
     if (IndexOf(keyword) >= 0)

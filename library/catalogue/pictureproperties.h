@@ -32,11 +32,6 @@ using tpicproprecord = std::array<uint8_t, kPicPropRecordSize>;
 // JPG or CAM").
 QString PropertiesFileName(const QString& picture);
 
-// Copies the properties file of one picture to the properties file of
-// another, replacing it; nothing happens when the first has none, and
-// failures (a name of an unknown kind, a read or write error) are ignored.
-void CopyPropertiesFile(const QString& from, const QString& to);
-
 // A list kept in ascending order without regard to case; an addition equal to
 // an entry without regard to case is ignored.
 class tsortedkeywords {

@@ -1,11 +1,10 @@
 #include "editions/fuji/saving/fn_picturesaving.h"
 
-#include "library/catalogue/pictureproperties.h"
+#include "app/browser/filecopy.h"
 #include "library/pixel/jpegimage.h"
 #include "platform/fs.h"
 #include "platform/prompt.h"
 
-#include <QFileInfo>
 
 namespace lumvane::fn {
 
@@ -13,11 +12,6 @@ namespace {
 
 // The file-name part of a path.
 QString fileNamePart(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
-
-bool sameFile(const QString& a, const QString& b)
-{
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
 
 } // namespace
 
@@ -31,10 +25,9 @@ void tfnpicturesaver::setJpegOptions(JpegImage& image) const
 
 bool tfnpicturesaver::overwriteAllowed(const QString& name, QString& target)
 {
-    const QString existing = fs::existingPath(name);
     // The file of the name is replaced, also when it is spelt in another case.
-    target = existing.isEmpty() ? name : existing;
-    if (existing.isEmpty() || !namer_.Config.confirmOverwrite)
+    target = TargetPath(name);
+    if (!namer_.Config.confirmOverwrite || !fs::existsIgnoringCase(name))
         return true;
     bool yesToAll = false;
     const bool yes = host_.Confirm(QStringLiteral("Do you want to overwrite "), name, yesToAll);
@@ -113,7 +106,7 @@ void tfnpicturesaver::Other1Click()
     JpegImage& picture = host_.CurrentJpeg();
     setJpegOptions(picture);
     picture.saveToFile(chosen);
-    if (kind == fpkDisk && !sameFile(chosen, host_.ShownFileName()))
+    if (kind == fpkDisk && !SameFile(chosen, host_.ShownFileName()))
         CopyPropertiesFile(host_.ShownFileName(), chosen);
     host_.RefreshBrowser();
 }
