@@ -46,7 +46,7 @@ QString tfnfilenamer::MakeFileName(int32_t Number, uint8_t Kind, const QString& 
         number = CameraNameNumber(camera, Number);
 
     const QString pictureText = option == fnoOther ? Config.filePrefix.text() : TodayText();
-    name += KindText(Kind == nkCardCopy ? nkPicture : Kind, pictureText, Config.lumvane.filePrefix.text(),
+    name += KindText(Kind == nkCardCopy ? uint8_t(nkPicture) : Kind, pictureText, Config.lumvane.filePrefix.text(),
                      AutoCapture.filePrefix.text(), TodayText());
     return name + PadPictureNumber(number) + QLatin1Char('.') + Extension;
 }
