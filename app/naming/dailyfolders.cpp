@@ -32,13 +32,10 @@ void tdailyfolders::MakeDailyFolder()
     dailyFolderFailed_ = false;
     if (outputFolder_.isEmpty() || !dailyFolder_)
         return;
-    QString folder = OutputFolder();
-    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
+    const QString folder = fs::withoutSlash(OutputFolder());
     if (QFileInfo(folder).isDir())
         return;
-    const QFileInfo info(folder);
-    if (!QDir(info.path()).mkdir(info.fileName())) {
+    if (!fs::makeFolder(folder)) {
         dailyFolderFailed_ = true;
         errorBox(QStringLiteral("Error creating daily directory : ") + fs::withSlash(folder));
         return;
