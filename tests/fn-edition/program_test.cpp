@@ -81,6 +81,7 @@ TEST(FnProgram, AFreshAccountLeavesTheSevenDefaultRecordsAndNoClearPassword)
     const QByteArray config = readFile(run.key + "/CONFIG.bin");
     EXPECT_EQ(config.size(), 2812);
     EXPECT_EQ(config.left(6), QByteArray("\x05" "COM2:"));
+    EXPECT_EQ(config.mid(20, 4), QByteArray::fromHex("55000000"));
     EXPECT_EQ(config.mid(337, 8), QByteArray("\x07" "Lumvane"));
     EXPECT_EQ(readFile(run.key + "/CONTACT.bin").mid(60, 6), QByteArray::fromHex("79713d0ad723"));
     EXPECT_EQ(readFile(run.key + "/DISKMAN.bin").mid(272, 6), QByteArray::fromHex("7b295c8fc275"));
