@@ -71,5 +71,11 @@ void walkFolders(const QString& folder, const std::function<bool(const QString& 
 
 // Appends "/" unless the text already ends in one.
 QString withSlash(const QString& folder);
+// Drops the trailing "/"s, except of the root folder itself.
+QString withoutSlash(QString folder);
+
+// Makes folder (one level: its parent must exist) unless it already is a
+// folder; a trailing "/" is allowed. False when it is not a folder afterwards.
+bool makeFolder(const QString& folder);
 
 } // namespace lumvane::fs
