@@ -2,9 +2,8 @@
 // An edition's records are read at start-up and written at close, each pass
 // in the edition's own order. The window acts on a record just after it is
 // read and puts its state into a record just before it is written. A write
-// that fails is shown as the default handler shows it, and the records after
-// it does not keep the records after it from being written; the failures
-// are shown together in one box.
+// that fails does not keep the records after it from being written; the
+// failures are shown together in one box.
 
 #include "platform/guard.h"
 
