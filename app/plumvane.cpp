@@ -3,9 +3,13 @@
 #include "app/camera/campanel.h"
 #include "app/camera/formhost.h"
 #include "app/longpath.h"
+#include "app/movie/minimovie.h"
+#include "app/movie/moviepanel.h"
 #include "app/naming/filenames.h"
 #include "app/pabout.h"
+#include "app/retouch/retouchpanels.h"
 #include "library/ui/diskthumbmanager.h"
+#include "library/pixel/retoucher.h"
 #include "library/ui/dialogs/dialogkit.h"
 #include "camera/qv/qvengine.h"
 #include "camera/thumbmanager.h"
@@ -151,6 +155,8 @@ TForm1::TForm1(QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     buildFrame();
+    RetouchPanels = std::make_unique<tretouchpanels>(*this);
+    MoviePanel = std::make_unique<tmoviepanel>(*this);
     if (Edition::isKX()) {
         CameraHost = std::make_unique<tformcamerahost>(*this);
         CameraPanel = std::make_unique<tcamerapanel>(
@@ -464,7 +470,7 @@ void TForm1::InitMainWindow(const QStringList& arguments)
         DebugCheckpoint(QStringLiteral("init13"));
         // PrintQueue, the print buffer.
         DebugCheckpoint(QStringLiteral("init14"));
-        // Retoucher.
+        Retoucher = std::make_unique<tretoucher>();
     });
 
     guarded([&] { DebugCheckpoint(QStringLiteral("init15")); });
@@ -495,9 +501,8 @@ void TForm1::InitMainWindow(const QStringList& arguments)
     });
 
     startupBlock(kInit2Text, [&] {
-        // PrintQueue takes its layout and font here, the colour-correction
-        // accessor and the Retoucher's preview and progress callback
-        // (ShowProgress).
+        // PrintQueue takes its layout and font here.
+        RetouchPanels->AttachRetoucher();
         SetPictureKind(0);
         RetouchRegion = -1;
         Image1->resize(132, 84);
@@ -525,8 +530,9 @@ void TForm1::InitMainWindow(const QStringList& arguments)
 
     startupBlock(kInit3Text, [&] {
         DebugCheckpoint(QStringLiteral("init18"));
-        // MiniMovie, the contact sheet's set-up from ContactData and its
-        // sheet-full callback; no FTP client and no dial-up link yet.
+        MiniMovie = std::make_unique<tminimovie>();
+        // The contact sheet's set-up from ContactData and its sheet-full
+        // callback; no FTP client and no dial-up link yet.
     });
 
     ComboBox4->setCurrentIndex(ConfigData.pictureSize < ComboBox4->count() ? ConfigData.pictureSize : 0);
@@ -723,7 +729,7 @@ void TForm1::FormClose()
         }
     }
     // The engine (closing the port), RegConfig, ThumbManager (deleting its
-    // cache files); CurrentJpeg and the Retoucher are freed here.
+    // cache files); CurrentJpeg is freed here.
     if (CameraPanel)
         CameraPanel->Attach(nullptr, nullptr);
     CameraThumbnail = nullptr;

@@ -1,13 +1,12 @@
 #include "app/camera/formhost.h"
 
+#include "app/menuwiring.h"
 #include "app/plumvane.h"
+#include "app/retouch/retouchpanels.h"
 #include "camera/thumbmanager.h"
 #include "library/ui/diskthumbmanager.h"
-#include "platform/guard.h"
 
-#include <QAction>
 #include <QLabel>
-#include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -90,6 +89,14 @@ void tformcamerahost::GridRowsChanged(int rows, int visibleRows)
     form_.CameraGridVisibleRows = visibleRows;
 }
 
+void tformcamerahost::CorrectPicture()
+{
+    if (!form_.RetouchPanels)
+        return;
+    form_.RetouchPanels->ClearCorrectionMark();
+    form_.RetouchPanels->DefaultCorrection();
+}
+
 void tformcamerahost::MovieFetched(const QByteArray& data, const QString& fileName)
 {
     form_.CurrentMovie = data;
@@ -145,16 +152,7 @@ void PlaceCameraPanel(TForm1& form, tcamerapanel& panel)
         {QStringLiteral("Co&nnection Wizard..."), [p] { p->ConnectionWizard1Click(); }},
         {QStringLiteral("Connection Wizard..."), [p] { p->ConnectionWizard1Click(); }},
     };
-    for (QAction* action : form.findChildren<QAction*>()) {
-        const auto it = commands.find(action->text());
-        if (it == commands.end())
-            continue;
-        auto* menu = qobject_cast<QMenu*>(action->parent());
-        if (menu && menu->objectName().startsWith(QLatin1String("Print")))
-            continue;
-        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-        QObject::connect(action, &QAction::triggered, &panel, guardedHandler(it->second));
-    }
+    RewireMenuEntries(&form, &panel, commands, QStringLiteral("Print"));
 
     // Hooks of the picture view and saving.
     form.FetchCameraPicture = [p](qint32 n) { p->FetchCameraPicture(n); };
