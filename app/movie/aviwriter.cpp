@@ -208,9 +208,10 @@ void taviwriter::WriteFrame(const QImage& frame)
         return;
     }
 
-    // The compressor may still hold an earlier frame's buffer.
-    int rc = av_frame_make_writable(m.frame);
-    if (rc < 0 || !m.frame->data[0]) {
+    // The compressor may still hold an earlier frame's buffer: a new one is
+    // taken then (its contents are all written below).
+    int rc = 0;
+    if (!m.frame->data[0] || !av_frame_is_writable(m.frame)) {
         av_frame_unref(m.frame);
         m.frame->format = AV_PIX_FMT_YUVJ420P;
         m.frame->width = w;
@@ -224,6 +225,8 @@ void taviwriter::WriteFrame(const QImage& frame)
     const int sourceStride[1] = {static_cast<int>(picture.bytesPerLine())};
     sws_scale(m.convert, source, sourceStride, 0, h, m.frame->data, m.frame->linesize);
     m.frame->pts = frames_;
+    // A fixed scale is taken from each frame.
+    m.frame->quality = m.codec->global_quality;
     rc = avcodec_send_frame(m.codec, m.frame);
     if (rc < 0)
         m.fail("compress", rc);
