@@ -45,10 +45,14 @@ struct Window : test::ShownMainWindow {
         form.DiskManager->SetDirectory(folder);
         form.DiskManager->SelectAll();
     }
-    // Clicks the stop button once the event loop has run for a while.
+    // Clicks the stop button every 100 ms once the event loop has run for a
+    // while (a thumbnail pass that begins meanwhile clears a stop request).
+    QTimer stopper;
     void stopLater(int ms)
     {
-        QTimer::singleShot(ms, &form, [this] { click("SpeedButton13"); });
+        stopper.setInterval(100);
+        QObject::connect(&stopper, &QTimer::timeout, &form, [this] { click("SpeedButton13"); });
+        QTimer::singleShot(ms, &stopper, qOverload<>(&QTimer::start));
     }
 };
 
@@ -180,6 +184,7 @@ TEST(MovieMaker, PlaysUntilStopped)
             entry = a;
     ASSERT_NE(entry, nullptr);
     entry->trigger();
+    w.stopper.stop();
     EXPECT_EQ(w.form.pagecontrol1->currentWidget(), w.form.SidePage(13));
     EXPECT_TRUE(lines.contains("Playing..."));
     EXPECT_EQ(w.line(), "Stopped");
