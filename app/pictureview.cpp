@@ -424,6 +424,8 @@ void TForm1::OpenPictureFile(const QString& fileName, bool showProgress)
         return;
     }
     CurrentCameraPicture = 0;
+    // The picture just read has not been turned with the rotate buttons.
+    RotationCount = 0;
 }
 
 void TForm1::Open1Click()

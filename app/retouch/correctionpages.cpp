@@ -47,15 +47,13 @@ void tretouchpanels::buildCorrectionButtons()
     if (!layout)
         return;
     form_.TrackBarCorrection->setObjectName(QStringLiteral("TrackBar8"));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(3);
     Button16 = named(new QPushButton(QStringLiteral("Manual Correct")), "Button16");
     Button14 = named(new QPushButton(QStringLiteral("AutoCorrect")), "Button14");
     connect(Button16, &QPushButton::clicked, this, guardedHandler([this] { Button16Click(); }));
     connect(Button14, &QPushButton::clicked, this, guardedHandler([this] { Button14Click(); }));
-    row->addWidget(Button16);
-    row->addWidget(Button14);
-    layout->insertLayout(layout->indexOf(form_.TrackBarCorrection) + 1, row);
+    const int at = layout->indexOf(form_.TrackBarCorrection) + 1;
+    layout->insertWidget(at, Button16);
+    layout->insertWidget(at + 1, Button14);
 }
 
 void tretouchpanels::buildCorrectionPage(QWidget* page)

@@ -400,6 +400,28 @@ TEST(CorrectionPage, ResizeStartsFromTheFileAndRecompresses)
     EXPECT_EQ(w.form.AutoCaptureData.correctionQuality, 30);
 }
 
+TEST(CorrectionPage, ResizeOfANewPictureIsNotTurnedByTheOneBefore)
+{
+    const QString dir = test::freshDir("resize-turn");
+    const QString first = test::writeJpeg(dir + "/a.jpg", 64, 48);
+    const QString second = test::writeJpeg(dir + "/b.jpg", 64, 48);
+    Window w;
+    guarded([&] { w.form.OpenPictureFile(first, true); });
+    w.find<QToolButton>("SpeedButton5")->click();
+    EXPECT_EQ(w.form.RotationCount, 1);
+    guarded([&] { w.form.OpenPictureFile(second, true); });
+    EXPECT_EQ(w.form.RotationCount, 0);
+    w.page(11);
+    w.find<QComboBox>("ComboBox6")->setCurrentIndex(6);  // "Half Size"
+    w.click("Button9");
+    EXPECT_EQ(w.form.CurrentJpeg.size(), QSize(32, 24));
+    // A turn of this picture is kept through the resize.
+    w.find<QToolButton>("SpeedButton5")->click();
+    w.click("Button9");
+    EXPECT_EQ(w.form.CurrentJpeg.size(), QSize(24, 32));
+    EXPECT_EQ(w.form.RotationCount, 1);
+}
+
 TEST(CorrectionPage, SizeTextByEdition)
 {
     EXPECT_EQ(tretouchpanels::SizeText(5000), "4KB");
