@@ -282,7 +282,7 @@ void TForm1::buildMenus()
 
     // The browser grid's menu.
     auto* gridMenu = new QMenu(this);
-    gridMenu->setObjectName(QStringLiteral("PopupMenu12"));
+    gridMenu->setObjectName(QStringLiteral("PopupMenu7"));
     b.item(gridMenu, QStringLiteral("Picture Properties..."));
     b.item(gridMenu, QStringLiteral("Add Keywords to Selected Pictures..."));
     b.item(gridMenu, QStringLiteral("Define Orientation for Selected CAM files..."));

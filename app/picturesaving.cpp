@@ -2,7 +2,9 @@
 // under generated names with their overwrite question, Save As, and the
 // orientation buttons of the "Rotate" page.
 
+#include "app/browser/filecopy.h"
 #include "app/plumvane.h"
+#include "app/savenames.h"
 #include "library/catalogue/imagecollection.h"
 #include "library/catalogue/pictureproperties.h"
 #include "library/ui/diskthumbmanager.h"
@@ -22,46 +24,11 @@ namespace lumvane {
 
 namespace {
 
-// The file name with only its last component lower-cased.
-QString lowerFileNameOnly(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return path.left(slash + 1) + path.mid(slash + 1).toLower();
-}
-
-// Appends the extension when the name is shorter than four characters and
-// then again when its last four characters are not the extension.
-QString withExtension(QString name, const QString& extension)
-{
-    if (name.size() < 4)
-        name += extension;
-    if (name.right(4).toUpper() != extension.toUpper())
-        name += extension;
-    return name;
-}
-
 QString withoutEnding(QString name, const char* ending)
 {
     if (name.right(4).toUpper() == QLatin1String(ending))
         name.chop(4);
     return name;
-}
-
-// Copies a picture's properties file to the properties file of another
-// name; failures (no properties, unknown kind, a write error) are ignored.
-void copyPropertiesFile(const QString& from, const QString& to)
-{
-    try {
-        const QString source = fs::existingPath(PropertiesFileName(from));
-        if (source.isEmpty())
-            return;
-        const QString target = PropertiesFileName(to);
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly))
-            return;
-        fs::writeFileAtomic(target, in.readAll(), true);
-    } catch (...) {
-    }
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -71,36 +38,43 @@ bool sameFile(const QString& a, const QString& b)
 
 } // namespace
 
+int TForm1::AskConfirm(const QString& first, const QString& second, bool& yesToAll)
+{
+    if (ConfirmQuestion)
+        return ConfirmQuestion(first, second, yesToAll) ? mrOk : mrCancel;
+    // The Confirm dialog, made on first use and kept.
+    if (!confirmDialog_)
+        confirmDialog_ = new Toverdeldlg(this);
+    return confirmDialog_->Ask(first, second, yesToAll);
+}
+
+QString TForm1::RunSaveDialog(const QString& title, const QString& folder, const QString& name, int* filter)
+{
+    if (SaveAsDialog)
+        return SaveAsDialog(title, name, filter);
+    const QStringList filters = {QStringLiteral("JPEG (*.jpg)"), QStringLiteral("CAM (*.cam)"),
+                                 QStringLiteral("AVI (*.avi)")};
+    QString selected = filters.value(*filter - 1, filters.first());
+    const QString chosen = QFileDialog::getSaveFileName(this, title, fs::withSlash(folder) + name,
+                                                        filters.join(QStringLiteral(";;")), &selected,
+                                                        QFileDialog::DontConfirmOverwrite);
+    *filter = static_cast<int>(filters.indexOf(selected)) + 1;
+    return chosen;
+}
+
 bool TForm1::OverwriteAllowed(const QString& fileName)
 {
     const bool ask = ConfigData.confirmOverwrite != 0;
     if (!ask || !fs::existsIgnoringCase(fileName))
         return true;
+    // "Yes to All" means overwriting without asking from now on.
     bool noMoreQuestions = false;
-    bool ok = false;
-    if (ConfirmQuestion) {
-        ok = ConfirmQuestion(QStringLiteral("Do you want to overwrite "), fileName, noMoreQuestions);
-    } else {
-        // The Confirm dialog, made on first use and kept; "Yes to All" means
-        // overwriting without asking from now on.
-        if (!confirmDialog_)
-            confirmDialog_ = new Toverdeldlg(this);
-        ok = confirmDialog_->Ask(QStringLiteral("Do you want to overwrite "), fileName, noMoreQuestions) == mrOk;
-    }
+    const bool ok = AskConfirm(QStringLiteral("Do you want to overwrite "), fileName, noMoreQuestions) == mrOk;
     if (noMoreQuestions) {
         ConfigData.confirmOverwrite = 0;
         SettingsToControls();
     }
     return ok;
-}
-
-void TForm1::writeJpegTwice(const QString& fileName)
-{
-    try {
-        CurrentJpeg.saveToFile(fileName);
-    } catch (...) {
-        CurrentJpeg.saveToFile(fileName);
-    }
 }
 
 void TForm1::SaveThumbnailJpeg(qint32 n)
@@ -115,7 +89,7 @@ void TForm1::SaveThumbnailJpeg(qint32 n)
     if (CameraThumbnail)
         thumbnail.setBitmap(CameraThumbnail(n));
     if (!thumbnail.isEmpty())
-        thumbnail.saveToFile(lowerFileNameOnly(name));
+        thumbnail.saveToFile(LowerFileNameOnly(name));
 }
 
 void TForm1::SavePictureJpeg(qint32 n)
@@ -125,7 +99,7 @@ void TForm1::SavePictureJpeg(qint32 n)
     const QString name = MakeFileName(n, 0, QStringLiteral("JPG"));
     if (!OverwriteAllowed(name))
         return;
-    writeJpegTwice(lowerFileNameOnly(name));
+    SaveJpegTwice(CurrentJpeg, LowerFileNameOnly(name));
     if (DiskManager)
         DiskManager->Refresh();
 }
@@ -168,19 +142,7 @@ void TForm1::Other1Click()
 
     int filter = pictureKind_ == 7 ? 3 : 1;
     MakeDailyFolder();
-    QString chosen;
-    if (SaveAsDialog) {
-        chosen = SaveAsDialog(QStringLiteral("Save Picture As"), name, &filter);
-    } else {
-        const QStringList filters = {QStringLiteral("JPEG (*.jpg)"), QStringLiteral("CAM (*.cam)"),
-                                     QStringLiteral("AVI (*.avi)")};
-        QString selected = filters[filter - 1];
-        const QString folder = MakeFileName(0, 9, QString());
-        chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save Picture As"), folder + name,
-                                              filters.join(QStringLiteral(";;")), &selected,
-                                              QFileDialog::DontConfirmOverwrite);
-        filter = static_cast<int>(filters.indexOf(selected)) + 1;
-    }
+    const QString chosen = RunSaveDialog(QStringLiteral("Save Picture As"), MakeFileName(0, 9, QString()), name, &filter);
     if (chosen.isEmpty())
         return;
 
@@ -190,11 +152,11 @@ void TForm1::Other1Click()
             warningBox(QStringLiteral("Nothing to save"));
             return;
         }
-        const QString target = lowerFileNameOnly(withExtension(chosen, QStringLiteral(".jpg")));
+        const QString target = LowerFileNameOnly(WithExtension(chosen, QStringLiteral(".jpg")));
         SetJpegOptions(CurrentJpeg);
-        writeJpegTwice(target);
+        SaveJpegTwice(CurrentJpeg, target);
         if ((pictureKind_ == 2 || pictureKind_ == 3) && !sameFile(target, ShownFileName))
-            copyPropertiesFile(ShownFileName, target);
+            CopyPropertiesFile(ShownFileName, target);
         if (DiskManager)
             DiskManager->Refresh();
         break;
@@ -204,7 +166,7 @@ void TForm1::Other1Click()
             errorBox(QStringLiteral("You can only save a camera picture as a CAM file"));
             return;
         }
-        const QString target = withExtension(chosen, QStringLiteral(".cam"));
+        const QString target = WithExtension(chosen, QStringLiteral(".cam"));
         if ((pictureKind_ == 1 || !sameFile(target, ShownFileName)) && !OverwriteAllowed(target))
             return;
         if (pictureKind_ == 1) {
@@ -213,9 +175,8 @@ void TForm1::Other1Click()
             if (DiskManager)
                 DiskManager->Refresh();
         } else if (!sameFile(target, ShownFileName)) {
-            QFile::remove(target);
-            if (QFile::copy(ShownFileName, target)) {
-                copyPropertiesFile(ShownFileName, target);
+            if (CopyFileReplacing(ShownFileName, target)) {
+                CopyPropertiesFile(ShownFileName, target);
                 if (DiskManager)
                     DiskManager->Refresh();
             }
@@ -227,7 +188,7 @@ void TForm1::Other1Click()
             errorBox(QStringLiteral("You can only save an AVI as a AVI file"));
             return;
         }
-        const QString target = withExtension(chosen, QStringLiteral(".avi"));
+        const QString target = WithExtension(chosen, QStringLiteral(".avi"));
         if (!OverwriteAllowed(target))
             return;
         fs::writeFileAtomic(target, CurrentMovie, false);

@@ -4,6 +4,7 @@
 
 #include "app/pictureviewlayout.h"
 #include "app/plumvane.h"
+#include "app/printing/slideshow.h"
 #include "app/retouch/retouchpanels.h"
 #include "library/catalogue/imagecollection.h"
 #include "library/catalogue/pictureproperties.h"
@@ -494,8 +495,10 @@ void TForm1::BitBtn5Click()
 // Next (+1) and previous (-1) over disk and camera pictures.
 void TForm1::StepPicture(int step)
 {
-    if (slideShowRunning_)
-        return; // the slide show's next or previous request is set here (with slide shows)
+    if (SlideShows && SlideShows->Running()) {
+        SlideShows->Request(step);
+        return;
+    }
     if (PageControl2->currentWidget() == TabSheet12) {
         DiskManager->GoTo(DiskManager->CurrentIndex() + step);
         return;

@@ -1,5 +1,6 @@
 #include "app/plumvane.h"
 
+#include "app/browser/diskcommands.h"
 #include "app/camera/campanel.h"
 #include "app/camera/formhost.h"
 #include "app/longpath.h"
@@ -7,7 +8,12 @@
 #include "app/movie/moviepanel.h"
 #include "app/naming/filenames.h"
 #include "app/pabout.h"
+#include "app/printing/printcommands.h"
+#include "app/printing/slideshow.h"
 #include "app/retouch/retouchpanels.h"
+#include "library/print/conman.h"
+#include "library/print/pringraf.h"
+#include "library/catalogue/imagecollection.h"
 #include "library/ui/diskthumbmanager.h"
 #include "library/pixel/retoucher.h"
 #include "library/ui/dialogs/dialogkit.h"
@@ -164,6 +170,8 @@ TForm1::TForm1(QWidget* parent)
                                             CameraSelection[0], CurrentCameraPicture});
         PlaceCameraPanel(*this, *CameraPanel);
     }
+    PlaceDiskCommands(*this);
+    PlacePrintCommands(*this);
 }
 
 TForm1::~TForm1() = default;
@@ -179,16 +187,8 @@ void TForm1::buildBrowsePage()
     BitBtn19->setObjectName(QStringLiteral("BitBtn19"));
     BitBtn7 = new QPushButton(QStringLiteral("Today"));
     BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
-    connect(BitBtn19, &QPushButton::clicked, this, guardedHandler([this] {
-        if (DiskManager)
-            DiskManager->Refresh();
-    }));
-    connect(BitBtn7, &QPushButton::clicked, this, guardedHandler([this] {
-        MakeDailyFolder();
-        const QString folder = MakeFileName(0, 9, QString());
-        DiskManager->SetDirectory(folder);
-        DiskFolderChanged();
-    }));
+    connect(BitBtn19, &QPushButton::clicked, this, guardedHandler([this] { DiskCommands->BitBtn19Click(); }));
+    connect(BitBtn7, &QPushButton::clicked, this, guardedHandler([this] { DiskCommands->BitBtn7Click(); }));
     bar->addWidget(BitBtn19);
     bar->addWidget(BitBtn7);
     auto* folderLine = new TPathLabel;
@@ -225,13 +225,14 @@ void TForm1::buildBrowsePage()
 
 void TForm1::CheckBox22Click()
 {
-    int filter = 16;
+    // Movies are always listed; the boxes add the edition's other bits.
+    int filter = diskfilter::AviFiles();
     if (CheckBoxCam->isChecked())
-        filter += 1;
+        filter += diskfilter::CamFiles();
     if (CheckBoxJpg->isChecked())
-        filter += 2;
+        filter += diskfilter::JpgFiles();
     if (CheckBoxFolders->isChecked())
-        filter += 4;
+        filter += diskfilter::Subfolders();
     if (DiskManager)
         DiskManager->SetFilter(filter);
 }
@@ -441,7 +442,7 @@ void TForm1::InitMainWindow(const QStringList& arguments)
         DiskManager = std::make_unique<tdiskthumbmanager>(DrawGrid12);
         DiskManager->OnFolderChange = [this](tdiskthumbmanager*) { DiskFolderChanged(); };
         DiskManager->OnOpen = [this](tdiskthumbmanager*) { DiskItemOpen(); };
-        DiskManager->OnDelete = [](tdiskthumbmanager*) { NotAvailableYet(); };
+        DiskManager->OnDelete = [this](tdiskthumbmanager*) { DiskCommands->DeleteSelectedDiskPictures1Click(); };
         DiskManager->OnLoadStart = [this](tdiskthumbmanager*) { DiskBusyBegin(); };
         DiskManager->OnLoadDone = [this](tdiskthumbmanager*) { DiskBusyEnd(); };
         DiskManager->OnThumbLoaded = [this](tdiskthumbmanager*, int index) { DiskThumbProgress(index); };
@@ -468,7 +469,7 @@ void TForm1::InitMainWindow(const QStringList& arguments)
         DebugCheckpoint(QStringLiteral("init12"));
         // LumvaneManager, the timed-capture scheduler.
         DebugCheckpoint(QStringLiteral("init13"));
-        // PrintQueue, the print buffer.
+        // PrintQueue, the print buffer, is made with the window.
         DebugCheckpoint(QStringLiteral("init14"));
         Retoucher = std::make_unique<tretoucher>();
     });
@@ -501,7 +502,7 @@ void TForm1::InitMainWindow(const QStringList& arguments)
     });
 
     startupBlock(kInit2Text, [&] {
-        // PrintQueue takes its layout and font here.
+        PrintCommands->ApplyPrintSettings();
         RetouchPanels->AttachRetoucher();
         SetPictureKind(0);
         RetouchRegion = -1;
@@ -531,8 +532,8 @@ void TForm1::InitMainWindow(const QStringList& arguments)
     startupBlock(kInit3Text, [&] {
         DebugCheckpoint(QStringLiteral("init18"));
         MiniMovie = std::make_unique<tminimovie>();
-        // The contact sheet's set-up from ContactData and its sheet-full
-        // callback; no FTP client and no dial-up link yet.
+        // No FTP client and no dial-up link yet.
+        PrintCommands->ApplyContactSettings();
     });
 
     ComboBox4->setCurrentIndex(ConfigData.pictureSize < ComboBox4->count() ? ConfigData.pictureSize : 0);
@@ -712,8 +713,7 @@ void TForm1::FormClose()
     if (RegConfig)
         writeRecordsAtClose();
 
-    // When PrintQueue holds pictures: "You have some pictures in the printer
-    // buffer. Do you want to print these now?" (Yes prints, No discards).
+    guarded([&] { PrintCommands->PrintBufferAtClose(); });
 
     guarded([&] { removeEmptyDailyFolder(); });
 
@@ -851,7 +851,9 @@ void TForm1::ToolButton4Click()
 {
     StopRequested = true;
     // Timed capture (SpeedButton7Click) and AutoCapture (button1click) are
-    // stopped here when running, and DiskManager stops making thumbnails.
+    // stopped here when running.
+    if (DiskManager)
+        DiskManager->StopLoading();
 }
 
 // ---------------------------------------------------------------------------

@@ -37,6 +37,14 @@ class QWidget;
 namespace lumvane {
 
 class TAboutBox;
+class tdiskcommands;
+class tprintcommands;
+class tslideshow;
+namespace print {
+class PrintDevice;
+class tconman;
+class tlvprinter;
+} // namespace print
 class TDrawGrid1;
 class Toverdeldlg;
 class tfilenamer;
@@ -137,6 +145,13 @@ public:
     // The overwrite question for a generated name: true when the file may be
     // written (it does not exist, confirming is off, or the user agreed).
     bool OverwriteAllowed(const QString& fileName);
+    // The Confirm dialog's question (the ConfirmQuestion hook when set):
+    // mrOk for "Yes" and "Yes to All" (which sets yesToAll), else mrCancel.
+    int AskConfirm(const QString& first, const QString& second, bool& yesToAll);
+    // The save dialog (the SaveAsDialog hook when set) starting at folder
+    // and name with file type *filter (1 JPEG, 2 CAM, 3 AVI); returns the
+    // chosen name (empty when cancelled) and its type in *filter.
+    QString RunSaveDialog(const QString& title, const QString& folder, const QString& name, int* filter);
 
     // ---- menus and tool bar (mainmenus.cpp) ----
     // Entries of features still to come say so through this one message.
@@ -182,6 +197,18 @@ public:
     void DiskBusyEnd();
     void DiskThumbProgress(int index);
     void directoryoutline1Change();
+
+    // ---- disk browser commands, printing, contact sheets and slide shows
+    // (app/browser, app/printing) ----
+    std::unique_ptr<tdiskcommands> DiskCommands;
+    std::unique_ptr<print::PrintDevice> Printer; // where PrintQueue prints
+    std::unique_ptr<print::tlvprinter> PrintQueue;
+    std::unique_ptr<print::tconman> ContactSheet;
+    std::unique_ptr<tprintcommands> PrintCommands;
+    std::unique_ptr<tslideshow> SlideShows;
+    // Sends one slide-show picture by FTP under the remote name (FTP
+    // publishing fills it; nothing is sent while it is empty).
+    std::function<void(const QString& file, const QString& remoteName)> FtpSendSlide;
 
     // ---- side panel ----
     // The page of a stored page number (nullptr for 0, 12 and unknown numbers)
@@ -373,7 +400,6 @@ private:
     void buildLumvanePage(QWidget* page);
     void buildAutoCapturePage(QWidget* page);
     bool pictureBusy();
-    void writeJpegTwice(const QString& fileName);
     bool wideCameraPage() const;
     QWidget* addSidePage(const char* name, const QString& caption, bool tabShown);
     void readRecords(const QStringList& arguments);
@@ -390,7 +416,6 @@ private:
     int pictureKind_ = 0;
     int pageKeyDown_ = 0; // the picture area's last key-down not yet released
     int lastPanelWidth_ = -1;
-    bool slideShowRunning_ = false;
     QList<TMenuButton*> menuButtons_;
 };
 

@@ -25,13 +25,6 @@ void setStringAt(char* record, const PasswordField& field, const QByteArray& byt
     record[field.offset] = static_cast<char>(cut.size());
 }
 
-template <class R>
-void readTyped(tregconfig& store, const RecordLayout& layout, R& record, R (*makeDefault)())
-{
-    const R defaults = makeDefault();
-    store.readRecord(layout, &record, &defaults);
-}
-
 } // namespace
 
 tregconfig::tregconfig() = default;
@@ -57,7 +50,7 @@ void tregconfig::writeRecord(const RecordLayout& layout, const void* buffer)
     QByteArray bytes(static_cast<const char*>(buffer), static_cast<qsizetype>(layout.size));
     for (const PasswordField& field : layout.passwords)
         setStringAt(bytes.data(), field, QByteArray());
-    key_.writeBinary(QString::fromLatin1(layout.valueName), bytes);
+    key_.writeBinary(QString::fromLatin1(layout.writeName ? layout.writeName : layout.valueName), bytes);
 
     std::optional<Error> failure;
     for (const PasswordField& field : layout.passwords) {
@@ -73,18 +66,18 @@ void tregconfig::writeRecord(const RecordLayout& layout, const void* buffer)
         throw *failure;
 }
 
-void tregconfig::ReadConfig(kx::tconfigdata& r) { readTyped(*this, kx::configLayout, r, kx::defaultConfigData); }
+void tregconfig::ReadConfig(kx::tconfigdata& r) { readRecord(kx::configLayout, r, kx::defaultConfigData); }
 void tregconfig::ReadFtpConfig(kx::tftpconfigdata& r)
 {
-    readTyped(*this, kx::ftpConfigLayout, r, kx::defaultFtpConfigData);
+    readRecord(kx::ftpConfigLayout, r, kx::defaultFtpConfigData);
 }
 void tregconfig::ReadAutoCapture(kx::tautocapturedata& r)
 {
-    readTyped(*this, kx::autoCaptureLayout, r, kx::defaultAutoCaptureData);
+    readRecord(kx::autoCaptureLayout, r, kx::defaultAutoCaptureData);
 }
-void tregconfig::ReadCapData(kx::tcapdata& r) { readTyped(*this, kx::capDataLayout, r, kx::defaultCapData); }
-void tregconfig::ReadExtra(kx::textradata& r) { readTyped(*this, kx::extraLayout, r, kx::defaultExtraData); }
-void tregconfig::ReadDiskMan(kx::tdiskmandata& r) { readTyped(*this, kx::diskManLayout, r, kx::defaultDiskManData); }
-void tregconfig::ReadContact(kx::tcontactdata& r) { readTyped(*this, kx::contactLayout, r, kx::defaultContactData); }
+void tregconfig::ReadCapData(kx::tcapdata& r) { readRecord(kx::capDataLayout, r, kx::defaultCapData); }
+void tregconfig::ReadExtra(kx::textradata& r) { readRecord(kx::extraLayout, r, kx::defaultExtraData); }
+void tregconfig::ReadDiskMan(kx::tdiskmandata& r) { readRecord(kx::diskManLayout, r, kx::defaultDiskManData); }
+void tregconfig::ReadContact(kx::tcontactdata& r) { readRecord(kx::contactLayout, r, kx::defaultContactData); }
 
 } // namespace lumvane

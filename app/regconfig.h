@@ -25,6 +25,13 @@ public:
     // protected value when that opens (else the record's own text stays).
     // Raises only "Registry open key failed".
     void readRecord(const RecordLayout& layout, void* buffer, const void* defaults);
+    // The same over the record that makeDefault builds.
+    template <class R>
+    void readRecord(const RecordLayout& layout, R& record, R (*makeDefault)())
+    {
+        const R defaults = makeDefault();
+        readRecord(layout, &record, &defaults);
+    }
     // Stores the record with its password fields empty and each password
     // protected in its own value. Raises on a failed write; a failed
     // protection raises after everything else has been written.

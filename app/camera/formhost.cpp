@@ -1,12 +1,14 @@
 #include "app/camera/formhost.h"
 
-#include "app/menuwiring.h"
 #include "app/plumvane.h"
 #include "app/retouch/retouchpanels.h"
 #include "camera/thumbmanager.h"
 #include "library/ui/diskthumbmanager.h"
+#include "platform/guard.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -152,7 +154,16 @@ void PlaceCameraPanel(TForm1& form, tcamerapanel& panel)
         {QStringLiteral("Co&nnection Wizard..."), [p] { p->ConnectionWizard1Click(); }},
         {QStringLiteral("Connection Wizard..."), [p] { p->ConnectionWizard1Click(); }},
     };
-    RewireMenuEntries(&form, &panel, commands, QStringLiteral("Print"));
+    for (QAction* action : form.findChildren<QAction*>()) {
+        const auto it = commands.find(action->text());
+        if (it == commands.end())
+            continue;
+        auto* menu = qobject_cast<QMenu*>(action->parent());
+        if (menu && menu->objectName().startsWith(QLatin1String("Print")))
+            continue;
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(action, &QAction::triggered, &panel, guardedHandler(it->second));
+    }
 
     // Hooks of the picture view and saving.
     form.FetchCameraPicture = [p](qint32 n) { p->FetchCameraPicture(n); };

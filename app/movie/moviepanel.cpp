@@ -1,7 +1,7 @@
 #include "app/movie/moviepanel.h"
 
 #include "app/hourglass.h"
-#include "app/menuwiring.h"
+#include "app/menucommands.h"
 #include "app/movie/minimovie.h"
 #include "app/plumvane.h"
 #include "app/widgets/named.h"
@@ -149,9 +149,8 @@ void tmoviepanel::build(QWidget* page)
 
 void tmoviepanel::connectMenus()
 {
-    RewireMenuEntries(&form_, this,
-                      {{QStringLiteral("MiniMovie - Selected Disk Pictures"),
-                        [this] { MiniMovieusingSelectedPictures1Click(); }}});
+    ConnectMenuCommands(&form_, {{QStringLiteral("MiniMovie - Selected Disk Pictures"),
+                                  [this] { MiniMovieusingSelectedPictures1Click(); }}});
 }
 
 tminimovie& tmoviepanel::movie()

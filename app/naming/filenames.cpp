@@ -18,12 +18,13 @@ QString twoDigits(int value) { return QString::asprintf("%02d", value); }
 
 } // namespace
 
+QString MonthAbbreviation(int month) { return QString::fromLatin1(MonthNames + (month - 1) * 3, 3); }
+
 QString DateText(const QDate& date, int32_t style)
 {
     const int year = date.year() % 100;
     if (style == dsDate1)
-        return twoDigits(date.day()) + QString::fromLatin1(MonthNames + (date.month() - 1) * 3, 3)
-            + twoDigits(year);
+        return twoDigits(date.day()) + MonthAbbreviation(date.month()) + twoDigits(year);
     return twoDigits(year) + twoDigits(date.month()) + twoDigits(date.day());
 }
 

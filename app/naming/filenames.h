@@ -40,6 +40,9 @@ enum DateStyle : int32_t { dsDate1 = 0, dsDate2 = 1 };
 // "Date2" (any style other than 0): year mod 100, month, day (010105).
 QString DateText(const QDate& date, int32_t style);
 
+// The month's fixed English three-letter name (1 "Jan" .. 12 "Dec").
+QString MonthAbbreviation(int month);
+
 // The number zero-padded to three digits below 999 and to four from 999 on.
 QString PadPictureNumber(int32_t number);
 

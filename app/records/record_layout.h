@@ -20,6 +20,9 @@ struct RecordLayout {
     const char* valueName;
     std::size_t size;
     std::vector<PasswordField> passwords;
+    // The spelling a write gives the value when it differs from valueName's
+    // (names match without regard to case, so both name one value).
+    const char* writeName = nullptr;
 };
 
 } // namespace lumvane

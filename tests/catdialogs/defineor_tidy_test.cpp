@@ -75,7 +75,7 @@ TEST(DefineOrientation, EmptySelectionOnlyWarns)
     ScriptedPrompts prompts;
     Tdefineor dlg;
     WhenModal never([](QWidget* d) { d->close(); });
-    dlg.ExecuteForSelection({});
+    dlg.ExecuteForSelection(QStringList{});
     EXPECT_FALSE(never.ran);
     EXPECT_EQ(prompts.texts(), QStringList{"Please select one or more CAM files"});
     EXPECT_EQ(prompts.shown().front().kind, PromptKind::Warning);
@@ -111,8 +111,9 @@ TEST(DefineOrientation, OneFileChangesOnlyWhenAnotherOrientationIsChosen)
         EXPECT_EQ(shown, stored);
         EXPECT_EQ(line, "Current file is : " + cam);
         EXPECT_EQ(test::readProps(cam).orientation, c.changed ? c.choice : stored);
-        if (!c.changed)
+        if (!c.changed) {
             EXPECT_EQ(test::bytesOf(dir + "/p.KXC"), before);
+        }
     }
 }
 

@@ -88,14 +88,16 @@ TEST_F(QvDcimTest, DownloadsFilesByNumberWithTheirKind)
         EXPECT_EQ(kind, c.kind);
         EXPECT_EQ(stream, c.data);
         const std::vector<QByteArray> commands = takeCommands();
-        if (c.name.isEmpty())
+        if (c.name.isEmpty()) {
             EXPECT_EQ(commands.back(), "ZE"); // nothing fetched
-        else
+        } else {
             EXPECT_EQ(commands.back(), "ZG" + c.name + '\0');
+        }
         EXPECT_EQ(engine->Port->Params().ReadTimeout, 3000);
         EXPECT_EQ(progress.front(), -5);
-        if (!c.name.isEmpty())
+        if (!c.name.isEmpty()) {
             EXPECT_EQ(progress.back(), -1);
+        }
     }
 }
 

@@ -76,8 +76,9 @@ TEST_F(QvDriveTest, LetterPairSwitchesTheDriveAndShotsCountOnlyWithTheDriveOff)
     ASSERT_EQ(s.rawLetters.size(), static_cast<size_t>(expected.size()));
     for (size_t i = 0; i < s.rawLetters.size(); ++i) {
         EXPECT_EQ(s.rawLetters[i].letter, expected[static_cast<qsizetype>(i)]) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(s.rawLetters[i].seconds, s.rawLetters[i - 1].seconds) << i;
+        }
     }
     EXPECT_GE(s.rawLetters[1].seconds - s.rawLetters[0].seconds, 0.045);
     // Letters are not commands: nothing was answered but the probe.

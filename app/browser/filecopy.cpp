@@ -1,0 +1,91 @@
+#include "app/browser/filecopy.h"
+
+#include "library/catalogue/pictureproperties.h"
+#include "platform/fs.h"
+
+#include <QFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace lumvane {
+
+namespace {
+
+std::filesystem::path nativePath(const QString& path) { return std::filesystem::path(path.toStdString()); }
+
+bool readWhole(const QString& path, QByteArray& data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    data = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+// The properties file of a picture as it exists, or empty.
+QString existingProperties(const QString& picture)
+{
+    try {
+        return fs::existingPath(PropertiesFileName(picture));
+    } catch (...) {
+        return QString();
+    }
+}
+
+} // namespace
+
+bool SameFile(const QString& a, const QString& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(nativePath(a), nativePath(b), error) && !error;
+}
+
+QString TargetPath(const QString& path)
+{
+    const QString existing = fs::existingPath(path);
+    return existing.isEmpty() ? path : existing;
+}
+
+bool CopyFileReplacing(const QString& from, const QString& to)
+{
+    if (SameFile(from, to))
+        return false;
+    QByteArray data;
+    if (!readWhole(from, data))
+        return false;
+    try {
+        fs::writeFileAtomic(to, data, false);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+PropertiesCopy CopyPropertiesFile(const QString& from, const QString& to)
+{
+    const QString source = existingProperties(from);
+    if (source.isEmpty())
+        return PropertiesCopy::None;
+    try {
+        const QString target = TargetPath(PropertiesFileName(to));
+        if (SameFile(source, target))
+            return PropertiesCopy::Copied;
+        QByteArray data;
+        if (!readWhole(source, data))
+            return PropertiesCopy::Failed;
+        fs::writeFileAtomic(target, data, true);
+    } catch (...) {
+        return PropertiesCopy::Failed;
+    }
+    return PropertiesCopy::Copied;
+}
+
+void DeletePropertiesFile(const QString& picture)
+{
+    const QString properties = existingProperties(picture);
+    if (!properties.isEmpty())
+        QFile::remove(properties);
+}
+
+} // namespace lumvane
