@@ -274,6 +274,17 @@ int renameNoReplace(const QString& from, const QString& to)
     return 0;
 }
 
+QByteArray readWholeFile(const QString& path, const QString& failure)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(failure);
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw Error(failure);
+    return data;
+}
+
 void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden)
 {
     const QString folder = folderOf(path);

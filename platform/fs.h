@@ -57,6 +57,10 @@ bool isFolder(const QString& path);
 // rename). Returns 0 on success, otherwise the errno (EEXIST when to exists).
 int renameNoReplace(const QString& from, const QString& to);
 
+// The whole file; raises lumvane::Error with failure as its message when the
+// file cannot be opened or read.
+QByteArray readWholeFile(const QString& path, const QString& failure);
+
 // Writes data to path through a temporary file in the same folder: write,
 // flush to disk, optional FAT hidden attribute, then rename over path (a
 // file replaced so keeps its access rights). A failure leaves the old file
