@@ -8,7 +8,7 @@
 // folder and makes the names that follow go to the current folder, without
 // a daily folder, until the next call; the chosen output folder is kept.
 
-#include "app/records/record_types.h"
+#include "platform/settings/record_types.h"
 
 #include <QString>
 

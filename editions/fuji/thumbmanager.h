@@ -25,7 +25,7 @@
 // private folder used. The list deletes the cache files it wrote, and
 // leftovers only in its private folder.
 
-#include "app/records/record_types.h"
+#include "platform/settings/record_types.h"
 #include "camera/thumbmanager.h"
 #include "editions/fuji/camera/fujicamint.h"
 

@@ -4,7 +4,7 @@
 // fraction with its most significant bits in byte 5, whose top bit is the
 // sign; value = (1 + fraction / 2^39) x 2^(exponent - 129).
 
-#include "app/records/record_types.h"
+#include "platform/settings/record_types.h"
 
 namespace lumvane::fn {
 
