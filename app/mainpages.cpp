@@ -4,6 +4,8 @@
 
 #include "app/plumvane.h"
 #include "app/naming/namingpanel.h"
+#include "app/retouch/retouchpanels.h"
+#include "app/widgets/named.h"
 #include "app/widgets/roundled.h"
 #include "library/catalogue/imagecollection.h"
 #include "library/ui/diskthumbmanager.h"
@@ -37,13 +39,6 @@
 namespace lumvane {
 
 namespace {
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QVBoxLayout* pageLayout(QWidget* page)
 {
@@ -104,31 +99,8 @@ void TForm1::buildSidePages()
     buildAutoCapturePage(SidePage(8));
     buildRotatePage(SidePage(9));
 
-    QWidget* correction = SidePage(11);
-    QVBoxLayout* l = pageLayout(correction);
-    QVBoxLayout* inner = nullptr;
-    QGroupBox* expand = group(QStringLiteral("  Color Expand  "), inner);
-    TrackBar5 = slider("TrackBar5", 0, 50);
-    inner->addWidget(TrackBar5);
-    l->addWidget(expand);
-    QGroupBox* resize = group(QStringLiteral("  Resize  "), inner);
-    inner->addWidget(new QLabel(QStringLiteral("JPEG Quality")));
-    TrackBar12 = slider("TrackBar12", 0, 100);
-    inner->addWidget(TrackBar12);
-    l->addWidget(resize);
-    l->addStretch(1);
-
-    // Pages whose features are still to come say so.
-    for (int number : {10, 13}) {
-        QVBoxLayout* pl = pageLayout(SidePage(number));
-        auto* note = new QLabel(QStringLiteral("This page is not available yet."));
-        note->setWordWrap(true);
-        note->setAlignment(Qt::AlignCenter);
-        note->setEnabled(false);
-        pl->addStretch(1);
-        pl->addWidget(note);
-        pl->addStretch(1);
-    }
+    // The retouch, resize-and-correction and movie maker pages are built by
+    // their panels (the window's constructor makes them).
 
     connect(pagecontrol1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
         guarded([&] {
@@ -194,7 +166,7 @@ void TForm1::buildSetupPage(QWidget* page)
     inner->addWidget(new QLabel(QStringLiteral("Remote Filename")));
     Edit4 = named(new QLineEdit, "Edit4");
     inner->addWidget(Edit4);
-    auto* internet = named(new QPushButton(QStringLiteral("Internet settings...")), "Button14");
+    auto* internet = named(new QPushButton(QStringLiteral("Internet settings...")), "Button10");
     connect(internet, &QPushButton::clicked, this, guardedHandler([this] { InternetSettings1Click(); }));
     inner->addWidget(internet);
     l->addWidget(slide);
@@ -247,15 +219,15 @@ void TForm1::buildImagePage(QWidget* page)
     LabelCorrection = named(new QLabel(QStringLiteral("0 %")), "Label47");
     strengthRow->addWidget(LabelCorrection);
     inner->addLayout(strengthRow);
-    TrackBarCorrection = slider("TrackBar3", 0, 20);
+    TrackBarCorrection = slider("TrackBar8", 0, 20);
     connect(TrackBarCorrection, &QSlider::valueChanged, this,
             [this](int v) { LabelCorrection->setText(QStringLiteral("%1 %").arg(v * 5)); });
     inner->addWidget(TrackBarCorrection);
     QVBoxLayout* modes = nullptr;
     QGroupBox* defaults = group(QStringLiteral("  Default Casio Correction "), modes);
-    RadioButtonCorrAuto = named(new QRadioButton(QStringLiteral("Auto")), "RadioButton12");
-    RadioButtonCorrManual = named(new QRadioButton(QStringLiteral("Manual")), "RadioButton13");
-    RadioButtonCorrOff = named(new QRadioButton(QStringLiteral("Off")), "RadioButton14");
+    RadioButtonCorrAuto = named(new QRadioButton(QStringLiteral("Auto")), "RadioButton9");
+    RadioButtonCorrManual = named(new QRadioButton(QStringLiteral("Manual")), "RadioButton10");
+    RadioButtonCorrOff = named(new QRadioButton(QStringLiteral("Off")), "RadioButton11");
     for (QRadioButton* r : {RadioButtonCorrAuto, RadioButtonCorrManual, RadioButtonCorrOff})
         modes->addWidget(r);
     inner->addWidget(defaults);
@@ -574,6 +546,10 @@ void TForm1::pagecontrol1Change()
         TabSheet5Enter();
     else if (number == 8)
         TabSheet8Enter();
+    else if (number == 10)
+        RetouchPanels->TabSheet10Enter();
+    else if (number == 11)
+        RetouchPanels->tabcorrectionEnter();
     if (number != 1)
         SetSidePanelWidth(true);
 }
@@ -585,6 +561,8 @@ void TForm1::pagecontrol1Changing()
         TabSheet1Exit();
     else if (number == 3 || number == 5 || number == 7)
         TabSheet3Exit();
+    else if (number == 11)
+        RetouchPanels->tabcorrectionExit();
 }
 
 void TForm1::TabSheet1Enter() { SetSidePanelWidth(wideCameraPage()); }

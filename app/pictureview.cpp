@@ -5,6 +5,7 @@
 #include "app/pictureviewlayout.h"
 #include "app/plumvane.h"
 #include "app/printing/slideshow.h"
+#include "app/retouch/retouchpanels.h"
 #include "library/catalogue/imagecollection.h"
 #include "library/catalogue/pictureproperties.h"
 #include "library/pixel/filters.h"
@@ -13,6 +14,7 @@
 #include "platform/edition.h"
 #include "platform/error.h"
 #include "platform/fs_names.h"
+#include "platform/fs.h"
 #include "platform/guard.h"
 #include "platform/prompt.h"
 
@@ -256,6 +258,17 @@ void TForm1::SetJpegOptions(JpegImage& image) const
     image.setProgressive(ConfigData.progressiveJpeg != 0);
 }
 
+void TForm1::SetEnginePictureOptions()
+{
+    CameraOptions.JpegQuality = std::clamp<int>(ConfigData.jpegQuality, 1, 100);
+    CameraOptions.OutputSize = ConfigData.pictureSize;
+    CameraOptions.PlainResize = ConfigData.resizeWithoutSmoothing != 0;
+    CameraOptions.ColorRangeExpand = ConfigData.colorRangeExpand != 0;
+    CameraOptions.ColorRangeLevel = ConfigData.colorRangeLevel;
+    CameraOptions.Progressive = ConfigData.progressiveJpeg != 0;
+    CameraOptions.Smoothing = FtpConfigData.smoothing != 0;
+}
+
 void TForm1::SetPictureKind(int kind)
 {
     pictureKind_ = kind;
@@ -295,7 +308,8 @@ void TForm1::ShowPicture(const JpegImage& graphic, int kind, bool keepRetouch, b
     }
     if (!keepRetouch && kind != 6) {
         RetouchRegion = -1;
-        // The retoucher takes the new picture here (with the retouch page).
+        if (RetouchPanels)
+            RetouchPanels->PictureShown(!relaid);
     }
     SetPictureKind(kind);
     if (relaid) {
@@ -310,6 +324,8 @@ void TForm1::ShowPicture(const JpegImage& graphic, int kind, bool keepRetouch, b
             shown = shown.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     }
     Image1->setPixmap(QPixmap::fromImage(shown));
+    if (kind != 6 && RetouchPanels)
+        RetouchPanels->RefreshPreview();
 
     if (relaid || Bevel8->isHidden()) {
         if (layout.framesShown) {
@@ -352,8 +368,9 @@ void TForm1::OpenPictureFile(const QString& fileName, bool showProgress)
     if (!SetBusy(16))
         return;
     ControlsToSettings();
-    // The marks that a colour correction and a caption were applied to the
-    // picture on display are cleared here (with those features).
+    // A colour correction of the new picture starts from the picture itself.
+    if (RetouchPanels)
+        RetouchPanels->ClearCorrectionMark();
     OpeningScope scope(*this, showProgress);
     const QString ending = upperEnding(fileName);
     // A file that cannot be read says so ("Cannot open file ..."); only data
@@ -378,13 +395,7 @@ void TForm1::OpenPictureFile(const QString& fileName, bool showProgress)
         NewJpegImage();
         const QByteArray data = fs::readWholeFile(fileName);
         ControlsToSettings();
-        CameraOptions.JpegQuality = std::clamp<int>(ConfigData.jpegQuality, 1, 100);
-        CameraOptions.OutputSize = ConfigData.pictureSize;
-        CameraOptions.PlainResize = ConfigData.resizeWithoutSmoothing != 0;
-        CameraOptions.ColorRangeExpand = ConfigData.colorRangeExpand != 0;
-        CameraOptions.ColorRangeLevel = ConfigData.colorRangeLevel;
-        CameraOptions.Progressive = ConfigData.progressiveJpeg != 0;
-        CameraOptions.Smoothing = FtpConfigData.smoothing != 0;
+        SetEnginePictureOptions();
         scope.progress(30, "Decoding");
         CameraOptions.CamToJpeg(data, CurrentJpeg);
         CurrentJpeg.decode();
@@ -402,8 +413,8 @@ void TForm1::OpenPictureFile(const QString& fileName, bool showProgress)
         WritePictureCaption(0);
         ShowPicture(CurrentJpeg, 3, false, false);
         scope.progress(90, "Correcting");
-        // The automatic or manual colour correction runs here (with the
-        // colour-correction panel).
+        if (RetouchPanels)
+            RetouchPanels->DefaultCorrection();
         if (showProgress)
             ShowFileStatus(fileName, static_cast<qint32>(data.size()));
     } else if (ending == QLatin1String(".RCD")) {
@@ -416,6 +427,8 @@ void TForm1::OpenPictureFile(const QString& fileName, bool showProgress)
         return;
     }
     CurrentCameraPicture = 0;
+    // The picture just read has not been turned with the rotate buttons.
+    RotationCount = 0;
 }
 
 void TForm1::Open1Click()
@@ -461,7 +474,7 @@ void TForm1::BitBtn5Click()
 {
     if (!SetBusy(16))
         return;
-    const qint32 region = RetouchRegion;
+    const qint32 region = RetouchRegion, top = RetouchTop;
     const int rotation = RotationCount;
     switch (pictureKind_) {
     case 1:
@@ -478,6 +491,7 @@ void TForm1::BitBtn5Click()
     RotatePicture(rotation);
     RotationCount = rotation;
     RetouchRegion = region;
+    RetouchTop = top;
 }
 
 // Next (+1) and previous (-1) over disk and camera pictures.

@@ -7,15 +7,19 @@
 #include "app/camera/formhost.h"
 #include "app/ftp/ftppublisher.h"
 #include "app/longpath.h"
+#include "app/movie/minimovie.h"
+#include "app/movie/moviepanel.h"
 #include "app/naming/filenames.h"
 #include "app/pabout.h"
 #include "app/printing/printcommands.h"
 #include "app/printing/slideshow.h"
 #include "app/timedcapture/lumvaneconf.h"
+#include "app/retouch/retouchpanels.h"
 #include "library/print/conman.h"
 #include "library/print/pringraf.h"
 #include "library/catalogue/imagecollection.h"
 #include "library/ui/diskthumbmanager.h"
+#include "library/pixel/retoucher.h"
 #include "library/ui/dialogs/dialogkit.h"
 #include "camera/qv/qvengine.h"
 #include "camera/thumbmanager.h"
@@ -161,6 +165,8 @@ TForm1::TForm1(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
     buildFrame();
     CreateFtpPublisher();
+    RetouchPanels = std::make_unique<tretouchpanels>(*this);
+    MoviePanel = std::make_unique<tmoviepanel>(*this);
     if (Edition::isKX()) {
         CameraHost = std::make_unique<tformcamerahost>(*this);
         CameraPanel = std::make_unique<tcamerapanel>(
@@ -466,7 +472,7 @@ void TForm1::InitMainWindow(const QStringList& arguments)
         DebugCheckpoint(QStringLiteral("init13"));
         // PrintQueue, the print buffer, is made with the window.
         DebugCheckpoint(QStringLiteral("init14"));
-        // Retoucher.
+        Retoucher = std::make_unique<tretoucher>();
     });
 
     guarded([&] { DebugCheckpoint(QStringLiteral("init15")); });
@@ -498,8 +504,7 @@ void TForm1::InitMainWindow(const QStringList& arguments)
 
     startupBlock(kInit2Text, [&] {
         PrintCommands->ApplyPrintSettings();
-        // The colour-correction accessor and the Retoucher's preview and
-        // progress callback (ShowProgress) are set here.
+        RetouchPanels->AttachRetoucher();
         SetPictureKind(0);
         RetouchRegion = -1;
         Image1->resize(132, 84);
@@ -525,7 +530,8 @@ void TForm1::InitMainWindow(const QStringList& arguments)
 
     startupBlock(kInit3Text, [&] {
         DebugCheckpoint(QStringLiteral("init18"));
-        // MiniMovie is made here; no FTP client and no dial-up link yet.
+        MiniMovie = std::make_unique<tminimovie>();
+        // No FTP client and no dial-up link yet.
         PrintCommands->ApplyContactSettings();
     });
 
@@ -728,7 +734,7 @@ void TForm1::FormClose()
         }
     }
     // The engine (closing the port), RegConfig, ThumbManager (deleting its
-    // cache files); CurrentJpeg and the Retoucher are freed here.
+    // cache files); CurrentJpeg is freed here.
     if (CameraPanel)
         CameraPanel->Attach(nullptr, nullptr);
     CameraThumbnail = nullptr;

@@ -53,6 +53,10 @@ class TMenuButton;
 class TRoundLed;
 class tdiskthumbmanager;
 class tfoldertree;
+class tminimovie;
+class tmoviepanel;
+class tretoucher;
+class tretouchpanels;
 class tcamerapanel;
 class tformcamerahost;
 class tftppublisher;
@@ -114,6 +118,8 @@ public:
     int PictureKind() const { return pictureKind_; }
     void NewJpegImage();
     void SetJpegOptions(JpegImage& image) const;
+    // The camera picture options (CameraOptions) from the settings.
+    void SetEnginePictureOptions();
     void Open1Click();
     void BitBtn5Click();
     void SpeedButton33Click(); // Zoom In
@@ -260,7 +266,8 @@ public:
     qint32 CameraPictureCount = 0;
     qint32 CurrentCameraPicture = 0;
     std::array<std::array<u8, 301>, 2> CameraSelection{}; // index 1..300
-    qint32 RetouchRegion = -1;
+    qint32 RetouchRegion = -1;      // left of the retouch area's origin, -1 for none
+    qint32 RetouchTop = -1;         // and its top
     int ZoomMode = 4;
     int DisplayDepth = 24;
     int EngineSpeed = 6;          // speed index the camera engine starts with
@@ -288,6 +295,12 @@ public:
     std::unique_ptr<tthumbmanager> ThumbManager;
     std::unique_ptr<tformcamerahost> CameraHost;
     std::unique_ptr<tcamerapanel> CameraPanel;
+    // The retoucher and the mini movie, made at start-up, and the panels
+    // that drive them (app/retouch, app/movie).
+    std::unique_ptr<tretoucher> Retoucher;
+    std::unique_ptr<tminimovie> MiniMovie;
+    std::unique_ptr<tretouchpanels> RetouchPanels;
+    std::unique_ptr<tmoviepanel> MoviePanel;
     // Hooks of the camera panel: camera thumbnail n, and camera picture n
     // written as a CAM file under a name.
     std::function<QImage(qint32 n)> CameraThumbnail;

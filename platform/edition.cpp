@@ -22,4 +22,11 @@ QString Edition::settingsKey()
                          QStringLiteral("FNLumvane"));
 }
 
+Edition::RetouchSlider Edition::retouchThirdSlider()
+{
+    if (isFN())
+        return {QStringLiteral("g"), QStringLiteral("Gamma"), true};
+    return {QStringLiteral("Blur/Sharpen"), QString(), false};
+}
+
 } // namespace lumvane

@@ -34,6 +34,15 @@ public:
     static QString programName();
     // The settings key under "Tarnholt": "Lumvane", "USBLumvane" or "FNLumvane".
     static QString settingsKey();
+
+    // The retouch page's third slider: blur/sharpen, or gamma in FN-Lumvane
+    // (the retouch engine takes the third value as the same).
+    struct RetouchSlider {
+        QString caption;
+        QString hint;
+        bool gamma;
+    };
+    static RetouchSlider retouchThirdSlider();
 };
 
 // Sets an edition for the life of a scope and puts the earlier one back (tests).

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QCollator>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cerrno>
@@ -272,6 +274,17 @@ int renameNoReplace(const QString& from, const QString& to)
     return 0;
 }
 
+QByteArray readWholeFile(const QString& path, const QString& failure)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(failure);
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw Error(failure);
+    return data;
+}
+
 void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden)
 {
     const QString folder = folderOf(path);
@@ -342,6 +355,22 @@ void walkFolders(const QString& folder, const std::function<bool(const QString&)
 QString withSlash(const QString& folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString withoutSlash(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+bool makeFolder(const QString& folder)
+{
+    const QString path = withoutSlash(folder);
+    if (QFileInfo(path).isDir())
+        return true;
+    const QFileInfo info(path);
+    return QDir(info.path()).mkdir(info.fileName());
 }
 
 } // namespace lumvane::fs

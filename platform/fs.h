@@ -57,6 +57,10 @@ bool isFolder(const QString& path);
 // rename). Returns 0 on success, otherwise the errno (EEXIST when to exists).
 int renameNoReplace(const QString& from, const QString& to);
 
+// The whole file; raises lumvane::Error with failure as its message when the
+// file cannot be opened or read.
+QByteArray readWholeFile(const QString& path, const QString& failure);
+
 // Writes data to path through a temporary file in the same folder: write,
 // flush to disk, optional FAT hidden attribute, then rename over path (a
 // file replaced so keeps its access rights). A failure leaves the old file
@@ -71,5 +75,11 @@ void walkFolders(const QString& folder, const std::function<bool(const QString& 
 
 // Appends "/" unless the text already ends in one.
 QString withSlash(const QString& folder);
+// Drops the trailing "/"s, except of the root folder itself.
+QString withoutSlash(QString folder);
+
+// Makes folder (one level: its parent must exist) unless it already is a
+// folder; a trailing "/" is allowed. False when it is not a folder afterwards.
+bool makeFolder(const QString& folder);
 
 } // namespace lumvane::fs

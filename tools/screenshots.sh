@@ -92,8 +92,25 @@ key ctrl+s; sleep 1.5
 import -window root "$out/16-save-dialog.png"; echo "  16-save-dialog.png"
 xdotool type --delay 40 "$pics/Turned"; key Return; sleep 1
 menu v d; click 45 115; shot 17-browse-after-save
+# The retouch page: a click on the picture chooses the preview area; a click
+# on a slider's track moves it by 10; then Apply.
+xdotool mousemove $(( X + 205 )) $(( Y + 165 )) click --repeat 2 --delay 80 1; sleep 1.5
+menu v e; click 330 280; click 625 236; click 625 236; click 625 338; click 625 338; shot 18-touch-adjusted
+click 522 447; sleep 1; shot 19-touch-applied
+# Colour correction on the Image page, then de-fringe, colour expand and
+# resizing to half size on the resize-and-correction page.
+menu v p; click 562 356; sleep 1; shot 20-autocorrect
+menu v o; click 526 128; sleep 1; click 620 191; click 562 211; sleep 1; shot 21-defringe-expand
+click 562 262; for _ in 1 2 3 4 5 6; do xdotool key Down; sleep 0.1; done; xdotool key Return; sleep 0.5
+click 526 319; sleep 1.5; shot 22-resized
+# A mini movie of the selected pictures cut 2x2: stepped, played and stopped.
+menu v d; click 204 167; xdotool mousemove $(( X + 364 )) $(( Y + 167 )) keydown shift click 1 keyup shift; sleep 0.5
+menu v m; click 498 344; click 562 205; sleep 1; click 619 113; click 619 113; shot 23-movie-step
+click 562 158 & sleep 2; shot 24-movie-playing
+click 542 113; sleep 1; shot 25-movie-stopped
+menu v d
 click 377 8; key a; sleep 1
-import -window root "$out/18-about.png"; echo "  18-about.png"
+import -window root "$out/26-about.png"; echo "  26-about.png"
 key Return
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true

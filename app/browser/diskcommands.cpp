@@ -34,13 +34,6 @@ namespace {
 const char* const kRefresh = "Refresh";
 const char* const kDisk = "<Disk>";
 
-QString withoutTrailingSlash(QString folder)
-{
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    return folder;
-}
-
 } // namespace
 
 tdiskcommands::tdiskcommands(TForm1& form) : form_(form) {}
@@ -172,7 +165,7 @@ void tdiskcommands::CopyOrMoveDiskPictures(bool move)
                                               : QFileDialog::getExistingDirectory(&form_, QString(), form_.BrowserFolder);
     if (chosen.isEmpty())
         return;
-    const QString folder = withoutTrailingSlash(chosen);
+    const QString folder = fs::withoutSlash(chosen);
 
     // The same question setting as delete.
     bool yesToAll = form_.ConfigData.confirmFileDelete == 0;

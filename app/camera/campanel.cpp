@@ -3,6 +3,7 @@
 #include "app/camera/camdialogs.h"
 #include "app/camera/connectionwiz.h"
 #include "app/camera/thumbcell.h"
+#include "app/hourglass.h"
 #include "app/plumvane.h"
 #include "camera/qv/qvengine.h"
 #include "camera/thumbmanager.h"
@@ -55,15 +56,6 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QString& capti
 }
 
 QString noDataText(int n) { return QStringLiteral("The camera sent no data for picture %1; nothing was saved").arg(n); }
-
-// Restores the cursor when a fetch ends, also by an exception.
-class HourGlass {
-public:
-    HourGlass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourGlass() { QGuiApplication::restoreOverrideCursor(); }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-};
 
 } // namespace
 

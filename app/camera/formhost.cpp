@@ -1,6 +1,7 @@
 #include "app/camera/formhost.h"
 
 #include "app/plumvane.h"
+#include "app/retouch/retouchpanels.h"
 #include "camera/thumbmanager.h"
 #include "library/ui/diskthumbmanager.h"
 #include "platform/guard.h"
@@ -88,6 +89,14 @@ void tformcamerahost::GridRowsChanged(int rows, int visibleRows)
 {
     form_.CameraGridRows = rows;
     form_.CameraGridVisibleRows = visibleRows;
+}
+
+void tformcamerahost::CorrectPicture()
+{
+    if (!form_.RetouchPanels)
+        return;
+    form_.RetouchPanels->ClearCorrectionMark();
+    form_.RetouchPanels->DefaultCorrection();
 }
 
 void tformcamerahost::MovieFetched(const QByteArray& data, const QString& fileName)

@@ -33,6 +33,7 @@ public:
     void ShowPreview(const QImage& preview) override;
     void SetPictureKind(int kind) override;
     void WriteCaption(int n) override;
+    void CorrectPicture() override;
     QString MakeFileName(int number, int kind, const QString& extension) override;
     void MakeDailyFolder() override;
     void SaveShownPictureAsJpeg(int n) override;

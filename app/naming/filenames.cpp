@@ -1,11 +1,6 @@
 #include "app/naming/filenames.h"
 
 #include "platform/clock.h"
-#include "platform/fs.h"
-#include "platform/prompt.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace lumvane {
 
@@ -34,8 +29,25 @@ QString PadPictureNumber(int32_t number)
     return number < 999 ? QString::asprintf("%.3d", number) : QString::asprintf("%.4d", number);
 }
 
+QString KindText(uint8_t kind, const QString& pictureText, const QString& timedPrefix, const QString& autoPrefix,
+                 const QString& today)
+{
+    switch (kind) {
+    case nkPicture: return pictureText;
+    case nkThumbnail: return QStringLiteral("TH") + pictureText;
+    case nkContactSheet: return QStringLiteral("CS") + pictureText;
+    case nkTimedPicture: return timedPrefix;
+    case nkTimedThumbnail: return QStringLiteral("TH") + timedPrefix;
+    case nkAutoPrefix: return autoPrefix;
+    case nkAutoDate: return today;
+    case nkAutoPrefixThumbnail: return QStringLiteral("TH") + autoPrefix;
+    case nkAutoDateThumbnail: return QStringLiteral("TH") + today;
+    default: return QString();
+    }
+}
+
 tfilenamer::tfilenamer(kx::tconfigdata& config, kx::textradata& extra, kx::tautocapturedata& autoCapture)
-    : CurrentFolder([] { return QDir::currentPath(); }), Config(config), Extra(extra), AutoCapture(autoCapture)
+    : tdailyfolders(config.outputFolder, config.dailyFolder), Config(config), Extra(extra), AutoCapture(autoCapture)
 {
 }
 
@@ -45,55 +57,14 @@ QString tfilenamer::TodayText() const { return DateText(clockService().now().dat
 
 QString tfilenamer::MakeFileName(int32_t Number, uint8_t Kind, const QString& Extension)
 {
-    QString name;
-    if (dailyFolderFailed_) {
-        // Today's folder could not be made: this name goes to the current
-        // folder, the chosen output folder stays as it is.
-        name = fs::withSlash(CurrentFolder());
-    } else {
-        if (Config.outputFolder.isEmpty())
-            Config.outputFolder.set(CurrentFolder());
-        name = fs::withSlash(Config.outputFolder.text());
-        if (Config.dailyFolder)
-            name += TodayText() + QLatin1Char('/');
-    }
+    QString name = OutputFolder();
     if (Kind == nkFolder)
         return name;
 
     const QString byDateOrPrefix = Config.nameByDate ? TodayText() : Config.filePrefix.text();
-    switch (Kind) {
-    case nkPicture: name += byDateOrPrefix; break;
-    case nkThumbnail: name += QStringLiteral("TH") + byDateOrPrefix; break;
-    case nkContactSheet: name += QStringLiteral("CS") + byDateOrPrefix; break;
-    case nkTimedPicture: name += Config.lumvane.filePrefix.text(); break;
-    case nkTimedThumbnail: name += QStringLiteral("TH") + Config.lumvane.filePrefix.text(); break;
-    case nkAutoPrefix: name += AutoCapture.filePrefix.text(); break;
-    case nkAutoDate: name += TodayText(); break;
-    case nkAutoPrefixThumbnail: name += QStringLiteral("TH") + AutoCapture.filePrefix.text(); break;
-    case nkAutoDateThumbnail: name += QStringLiteral("TH") + TodayText(); break;
-    default: break;
-    }
+    name += KindText(Kind, byDateOrPrefix, Config.lumvane.filePrefix.text(), AutoCapture.filePrefix.text(),
+                     TodayText());
     return name + PadPictureNumber(Number) + QLatin1Char('.') + Extension;
-}
-
-void tfilenamer::MakeDailyFolder()
-{
-    dailyFolderFailed_ = false;
-    if (Config.outputFolder.isEmpty() || !Config.dailyFolder)
-        return;
-    QString folder = MakeFileName(0, nkFolder, QString());
-    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    if (QFileInfo(folder).isDir())
-        return;
-    const QFileInfo info(folder);
-    if (!QDir(info.path()).mkdir(info.fileName())) {
-        dailyFolderFailed_ = true;
-        errorBox(QStringLiteral("Error creating daily directory : ") + fs::withSlash(folder));
-        return;
-    }
-    if (OnFolderCreated)
-        OnFolderCreated(folder);
 }
 
 } // namespace lumvane

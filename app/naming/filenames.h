@@ -6,16 +6,17 @@
 // extension. The main window owns one tfilenamer over its settings records
 // and calls MakeFileName, DateText and MakeDailyFolder through it.
 //
-// Today's date comes from the clock service; the current folder (used while
-// no output folder is chosen) from a replaceable function.
+// Today's date comes from the clock service; the folder part of the names
+// (and the current folder used while no output folder is chosen) from
+// tdailyfolders.
 
+#include "app/naming/dailyfolders.h"
 #include "app/records/kx_records.h"
 
 #include <QDate>
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 namespace lumvane {
 
@@ -46,38 +47,28 @@ QString MonthAbbreviation(int month);
 // The number zero-padded to three digits below 999 and to four from 999 on.
 QString PadPictureNumber(int32_t number);
 
-class tfilenamer {
+// The text between the folder and the number for a kind: "TH" or "CS" (or
+// nothing) before the picture text for kinds 0 to 2, the timed-capture or
+// AutoCapture prefix or today's date text for kinds 3 to 8, nothing for any
+// other kind.
+QString KindText(uint8_t kind, const QString& pictureText, const QString& timedPrefix, const QString& autoPrefix,
+                 const QString& today);
+
+class tfilenamer : public tdailyfolders {
 public:
     tfilenamer(kx::tconfigdata& config, kx::textradata& extra, kx::tautocapturedata& autoCapture);
 
-    // The full name for number, kind and extension (see NameKind). An empty
-    // output folder setting is filled with the current folder first. While a
-    // failed MakeDailyFolder is in force, names are built in the current
-    // folder without a daily folder and the setting is left alone.
+    // The full name for number, kind and extension (see NameKind), in the
+    // folder OutputFolder gives.
     QString MakeFileName(int32_t Number, uint8_t Kind, const QString& Extension);
 
     // Today's date text in the stored style.
     QString DateText(const QDate& date) const;
-    QString TodayText() const;
-
-    // Creates today's folder (one level) when daily folders are on and an
-    // output folder is set. A failure shows "Error creating daily directory : "
-    // with the folder and makes the names that follow fall back to the current
-    // folder until the next call.
-    void MakeDailyFolder();
-
-    // The current folder of the program (default: the process's).
-    std::function<QString()> CurrentFolder;
-    // Called with a daily folder just created (the folder tree refreshes).
-    std::function<void(const QString& folder)> OnFolderCreated;
+    QString TodayText() const override;
 
     kx::tconfigdata& Config;
     kx::textradata& Extra;
     kx::tautocapturedata& AutoCapture;
-
-private:
-    QString today() const;
-    bool dailyFolderFailed_ = false;
 };
 
 } // namespace lumvane

@@ -15,15 +15,21 @@ namespace {
 constexpr int PrefixCapacity = 10;
 }
 
+QCheckBox* NewDailyFolderBox(QWidget* parent)
+{
+    auto* box = new QCheckBox(QStringLiteral("Create daily folder"), parent);
+    box->setObjectName(QStringLiteral("CheckBox17"));
+    box->setToolTip(QStringLiteral("If checked, creates a new subdirectory for each day"));
+    return box;
+}
+
 tnamingpanel::tnamingpanel(tfilenamer& namer, QWidget* parent) : QWidget(parent), namer_(namer)
 {
     setObjectName(QStringLiteral("NamingPanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    CheckBox17 = new QCheckBox(QStringLiteral("Create daily folder"), this);
-    CheckBox17->setObjectName(QStringLiteral("CheckBox17"));
-    CheckBox17->setToolTip(QStringLiteral("If checked, creates a new subdirectory for each day"));
+    CheckBox17 = NewDailyFolderBox(this);
     layout->addWidget(CheckBox17);
 
     GroupBoxPrefix = new QGroupBox(QStringLiteral("Filename Prefix"), this);

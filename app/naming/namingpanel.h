@@ -18,6 +18,9 @@ namespace lumvane {
 
 class tfilenamer;
 
+// The "Create daily folder" box of the saving pages (CheckBox17).
+QCheckBox* NewDailyFolderBox(QWidget* parent);
+
 class tnamingpanel : public QWidget {
     Q_OBJECT
 public:

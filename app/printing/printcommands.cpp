@@ -6,6 +6,7 @@
 #include "app/menucommands.h"
 #include "app/plumvane.h"
 #include "app/printing/slideshow.h"
+#include "app/retouch/retouchpanels.h"
 #include "app/savenames.h"
 #include "library/catalogue/imagecollection.h"
 #include "library/catalogue/pictureproperties.h"
@@ -375,8 +376,8 @@ void tprintcommands::ContactSheets1Click()
 
 void tprintcommands::showSheet()
 {
-    // The colour-correction mark of the picture on display is cleared here
-    // (with the colour-correction panel).
+    if (form_.RetouchPanels)
+        form_.RetouchPanels->ClearCorrectionMark();
     JpegImage sheet;
     form_.SetJpegOptions(sheet);
     sheet.setBitmap(form_.ContactSheet->Sheet());

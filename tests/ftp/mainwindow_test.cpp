@@ -79,7 +79,7 @@ TEST(MainWindowFtp, InternetSettingsOpenFromMenusAndTheSetupPage)
     const std::vector<std::function<void()>> openers = {
         [&] { form.findChild<QAction*>("InternetSettings1")->trigger(); },
         [&] { setupButtonItem(form, "Internet...")->trigger(); },
-        [&] { form.findChild<QPushButton*>("Button14")->click(); },
+        [&] { form.findChild<QPushButton*>("Button10")->click(); },
     };
     int n = 0;
     for (const auto& open : openers) {

@@ -27,6 +27,13 @@ QImage quarters(int w, int h)
     return image;
 }
 
+QImage greyPicture(int w, int h, int level)
+{
+    QImage image(w, h, QImage::Format_BGR888);
+    image.fill(QColor(level, level, level));
+    return image;
+}
+
 QByteArray jpegBytes(const QImage& image)
 {
     JpegImage jpeg;

@@ -16,6 +16,8 @@ namespace lumvane::test {
 // A w x h picture: top-left red, top-right green, bottom-left blue,
 // bottom-right white.
 QImage quarters(int w, int h);
+// A w x h picture of one grey level.
+QImage greyPicture(int w, int h, int level);
 QByteArray jpegBytes(const QImage& image);
 // Writes the file and returns its path.
 QString writeBytes(const QString& path, const QByteArray& bytes);

@@ -276,7 +276,7 @@ TEST(Menus, CaptionsShortcutsAndCommandsStillToCome)
         titles << a->text();
     EXPECT_EQ(titles, QStringList({"&File", "&Show", "&View", "S&elect", "&Camera", "Se&tup", "Con&tacts", "Help"}));
 
-    w.action("MiniMovieSelectedDiskPictures1")->trigger();
+    w.action("AdvancedLumvane1")->trigger();
     w.action("RunAutoCapture1")->trigger();
     EXPECT_EQ(w.prompts.texts(),
               QStringList({"This command is not available yet.", "This command is not available yet."}));

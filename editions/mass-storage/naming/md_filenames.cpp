@@ -23,13 +23,6 @@ QString mmm(const QDate& d) { return MonthAbbreviation(d.month()); }
 
 QDate today() { return clockService().now().date(); }
 
-QString withoutSlash(QString folder)
-{
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    return folder;
-}
-
 // An existing plain file of the name, its case ignored within the folder.
 bool fileExists(const QString& path)
 {
@@ -115,11 +108,10 @@ QString tmdfilenamer::MakeFileName(int32_t Number, uint8_t Kind, const QString& 
 
 bool tmdfilenamer::makeFolder(const QString& folder)
 {
-    const QString path = withoutSlash(folder);
+    const QString path = fs::withoutSlash(folder);
     if (QFileInfo(path).isDir())
         return true;
-    const QFileInfo info(path);
-    if (!QDir(info.path()).mkdir(info.fileName())) {
+    if (!fs::makeFolder(path)) {
         errorBox(QStringLiteral("Error creating directory : ") + folder);
         return false;
     }
@@ -158,8 +150,8 @@ int32_t tmdfilenamer::NextSaveNumber() { return firstFreeNumber(mkContactSheet, 
 
 void tmdfilenamer::RemoveEmptyDestination()
 {
-    const QString root = withoutSlash(rootFolder());
-    const QString folder = withoutSlash(MakeFileName(0, mkFolder, QString(), QString()));
+    const QString root = fs::withoutSlash(rootFolder());
+    const QString folder = fs::withoutSlash(MakeFileName(0, mkFolder, QString(), QString()));
     if (folder == root || !made_.contains(folder))
         return;
     QDir dir(folder);

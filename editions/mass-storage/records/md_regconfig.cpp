@@ -1,6 +1,6 @@
 #include "editions/mass-storage/records/md_regconfig.h"
 
-#include "platform/guard.h"
+#include "app/records/record_order.h"
 
 namespace lumvane::md {
 
@@ -43,24 +43,12 @@ void tmdrecords::Write(tregconfig& reg, mdrecord which) const
 
 void tmdrecords::ReadAtStart(tregconfig& reg, const std::function<void(mdrecord)>& afterRead)
 {
-    for (const mdrecord which : StartupReadOrder) {
-        Read(reg, which);
-        if (afterRead)
-            afterRead(which);
-    }
+    readInOrder(StartupReadOrder, [&](mdrecord which) { Read(reg, which); }, afterRead);
 }
 
 bool tmdrecords::WriteAtClose(tregconfig& reg, const std::function<void(mdrecord)>& beforeWrite)
 {
-    // A failed write does not keep the others from being written; the
-    // failures are reported together in one box.
-    FailureList failures;
-    for (const mdrecord which : CloseWriteOrder) {
-        if (beforeWrite)
-            beforeWrite(which);
-        failures.attempt([&] { Write(reg, which); });
-    }
-    return failures.report();
+    return writeInOrder(CloseWriteOrder, [&](mdrecord which) { Write(reg, which); }, beforeWrite);
 }
 
 } // namespace lumvane::md

@@ -1,0 +1,267 @@
+#include "app/movie/aviwriter.h"
+
+#include "platform/error.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+#include <libswscale/swscale.h>
+}
+
+namespace lumvane {
+
+namespace {
+
+QString avText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+struct taviwriter::Impl {
+    QString fileName;
+    QSize size;
+    AVFormatContext* format = nullptr;
+    AVStream* stream = nullptr;
+    AVCodecContext* codec = nullptr;  // Motion JPEG only
+    SwsContext* convert = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    bool headerWritten = false;
+    bool closed = false;
+
+    [[noreturn]] void fail(const char* what, int code) const
+    {
+        throw Error(QStringLiteral("Unable to write the AVI file %1 (%2: %3)").arg(fileName, QString::fromLatin1(what), avText(code)));
+    }
+
+    void writePacket()
+    {
+        packet->stream_index = stream->index;
+        const int rc = av_interleaved_write_frame(format, packet);
+        if (rc < 0)
+            fail("write", rc);
+    }
+
+    // Moves every packet the compressor has ready into the file.
+    void drain()
+    {
+        for (;;) {
+            const int rc = avcodec_receive_packet(codec, packet);
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+                return;
+            if (rc < 0)
+                fail("compress", rc);
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            writePacket();
+        }
+    }
+
+    void release()
+    {
+        if (format && format->pb)
+            avio_closep(&format->pb);
+        avformat_free_context(format);
+        format = nullptr;
+        avcodec_free_context(&codec);
+        sws_freeContext(convert);
+        convert = nullptr;
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+    }
+};
+
+int taviwriter::MotionJpegScale(int quality)
+{
+    const int q = std::clamp(quality, 0, 100);
+    return static_cast<int>(std::nearbyint(31.0 - q * 29.0 / 100.0));
+}
+
+taviwriter::taviwriter(const QString& fileName, QSize frameSize, int framesPerSecond, const QString& streamName,
+                       const tcompressorchoice& compressor)
+    : impl_(std::make_unique<Impl>())
+{
+    Impl& m = *impl_;
+    m.fileName = fileName;
+    m.size = QSize(std::max(frameSize.width(), 1), std::max(frameSize.height(), 1));
+    const int fps = std::max(framesPerSecond, 1);
+    av_log_set_level(AV_LOG_ERROR);
+    try {
+        const QByteArray path = QFile::encodeName(fileName);
+        int rc = avformat_alloc_output_context2(&m.format, nullptr, "avi", path.constData());
+        if (rc < 0 || !m.format)
+            m.fail("create", rc);
+        m.stream = avformat_new_stream(m.format, nullptr);
+        m.packet = av_packet_alloc();
+        if (!m.stream || !m.packet)
+            m.fail("create", AVERROR(ENOMEM));
+        m.stream->time_base = AVRational{1, fps};
+        m.stream->avg_frame_rate = AVRational{fps, 1};
+        m.stream->r_frame_rate = AVRational{fps, 1};
+        av_dict_set(&m.stream->metadata, "title", streamName.toUtf8().constData(), 0);
+
+        AVCodecParameters* par = m.stream->codecpar;
+        if (compressor.compressor == tavicompressor::MotionJpeg) {
+            const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+            m.codec = encoder ? avcodec_alloc_context3(encoder) : nullptr;
+            if (!m.codec)
+                m.fail("Motion JPEG", AVERROR_ENCODER_NOT_FOUND);
+            m.codec->width = m.size.width();
+            m.codec->height = m.size.height();
+            m.codec->time_base = AVRational{1, fps};
+            m.codec->framerate = AVRational{fps, 1};
+            m.codec->pix_fmt = AV_PIX_FMT_YUVJ420P;
+            m.codec->color_range = AVCOL_RANGE_JPEG;
+            m.codec->flags |= AV_CODEC_FLAG_QSCALE;
+            m.codec->global_quality = FF_QP2LAMBDA * MotionJpegScale(compressor.quality);
+            // Frames are compressed side by side; they still come out in order.
+            m.codec->thread_count = 0;
+            if (m.format->oformat->flags & AVFMT_GLOBALHEADER)
+                m.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+            rc = avcodec_open2(m.codec, encoder, nullptr);
+            if (rc < 0)
+                m.fail("Motion JPEG", rc);
+            rc = avcodec_parameters_from_context(par, m.codec);
+            if (rc < 0)
+                m.fail("Motion JPEG", rc);
+            m.convert = sws_getContext(m.size.width(), m.size.height(), AV_PIX_FMT_BGR24, m.size.width(),
+                                       m.size.height(), AV_PIX_FMT_YUVJ420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+            m.frame = av_frame_alloc();
+            if (!m.convert || !m.frame)
+                m.fail("Motion JPEG", AVERROR(ENOMEM));
+            m.frame->format = AV_PIX_FMT_YUVJ420P;
+            m.frame->width = m.size.width();
+            m.frame->height = m.size.height();
+            m.frame->color_range = AVCOL_RANGE_JPEG;
+        } else {
+            par->codec_type = AVMEDIA_TYPE_VIDEO;
+            par->codec_id = AV_CODEC_ID_RAWVIDEO;
+            par->codec_tag = 0;
+            par->format = AV_PIX_FMT_BGR24;
+            par->width = m.size.width();
+            par->height = m.size.height();
+            par->bits_per_coded_sample = 24;
+        }
+
+        rc = avio_open(&m.format->pb, path.constData(), AVIO_FLAG_WRITE);
+        if (rc < 0)
+            m.fail("create", rc);
+        AVDictionary* options = nullptr;
+        // Full frames are device-independent bitmaps: bottom row first.
+        av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+        rc = avformat_write_header(m.format, &options);
+        av_dict_free(&options);
+        if (rc < 0)
+            m.fail("header", rc);
+        m.headerWritten = true;
+    } catch (...) {
+        m.release();
+        throw;
+    }
+}
+
+taviwriter::~taviwriter()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+void taviwriter::WriteFrame(const QImage& frame)
+{
+    Impl& m = *impl_;
+    if (m.closed)
+        throw Error(QStringLiteral("Unable to write the AVI file %1 (closed)").arg(m.fileName));
+    QImage picture = frame.format() == QImage::Format_BGR888 ? frame : frame.convertToFormat(QImage::Format_BGR888);
+    if (picture.size() != m.size)
+        picture = picture.scaled(m.size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const int w = m.size.width(), h = m.size.height();
+
+    if (!m.codec) {
+        const int stride = (3 * w + 3) & ~3;
+        int rc = av_new_packet(m.packet, stride * h);
+        if (rc < 0)
+            m.fail("write", rc);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row = m.packet->data + static_cast<size_t>(stride) * static_cast<size_t>(h - 1 - y);
+            std::memcpy(row, picture.constScanLine(y), static_cast<size_t>(3 * w));
+            std::memset(row + 3 * w, 0, static_cast<size_t>(stride - 3 * w));
+        }
+        m.packet->pts = m.packet->dts = frames_;
+        m.packet->duration = 1;
+        m.packet->flags |= AV_PKT_FLAG_KEY;
+        m.writePacket();
+        ++frames_;
+        return;
+    }
+
+    // The compressor may still hold an earlier frame's buffer: a new one is
+    // taken then (its contents are all written below).
+    int rc = 0;
+    if (!m.frame->data[0] || !av_frame_is_writable(m.frame)) {
+        av_frame_unref(m.frame);
+        m.frame->format = AV_PIX_FMT_YUVJ420P;
+        m.frame->width = w;
+        m.frame->height = h;
+        m.frame->color_range = AVCOL_RANGE_JPEG;
+        rc = av_frame_get_buffer(m.frame, 0);
+        if (rc < 0)
+            m.fail("compress", rc);
+    }
+    const uint8_t* source[1] = {picture.constBits()};
+    const int sourceStride[1] = {static_cast<int>(picture.bytesPerLine())};
+    sws_scale(m.convert, source, sourceStride, 0, h, m.frame->data, m.frame->linesize);
+    m.frame->pts = frames_;
+    // A fixed scale is taken from each frame.
+    m.frame->quality = m.codec->global_quality;
+    rc = avcodec_send_frame(m.codec, m.frame);
+    if (rc < 0)
+        m.fail("compress", rc);
+    m.drain();
+    ++frames_;
+}
+
+void taviwriter::Close()
+{
+    Impl& m = *impl_;
+    if (m.closed)
+        return;
+    m.closed = true;
+    try {
+        if (m.codec) {
+            const int rc = avcodec_send_frame(m.codec, nullptr);
+            if (rc < 0 && rc != AVERROR_EOF)
+                m.fail("compress", rc);
+            m.drain();
+        }
+        if (m.headerWritten) {
+            const int rc = av_write_trailer(m.format);
+            if (rc < 0)
+                m.fail("index", rc);
+        }
+        if (m.format && m.format->pb) {
+            const int rc = avio_closep(&m.format->pb);
+            if (rc < 0)
+                m.fail("close", rc);
+        }
+    } catch (...) {
+        m.release();
+        throw;
+    }
+    m.release();
+}
+
+} // namespace lumvane
