@@ -108,6 +108,30 @@ TEST_F(AutoCapturePage, CardRunFromTheStartButtonEndsIdleAndShowsTheFolder)
     QFile::remove(drives::mapFile());
 }
 
+TEST_F(AutoCapturePage, StartUpRunsTheImportWhenAskedAndTheStopButtonEndsNothingElse)
+{
+    const QString card = freshDir(QStringLiteral("startcard")) + QLatin1Char('/');
+    const QString out = freshDir(QStringLiteral("startout")) + QLatin1Char('/');
+    writeFile(card + "DCIM/100CASIO/CIMG0001.JPG", "picture");
+    writeFile(drives::mapFile(), ("E:=" + card + "\n").toUtf8());
+    f.form.AutoCaptureData.drive = 5;
+    f.form.AutoCaptureData.keepOriginalNames = 1;
+    f.form.AutoCaptureData.runMinimized = 1;
+    f.form.ConfigData.outputFolder.set(out);
+    f.form.ConfigData.dailyFolder = 0;
+    f.form.SettingsToControls();
+    f.form.RadioButton18->setChecked(true);
+    f.form.AutoStartCapture = true;
+
+    f.form.Timer3Timer();
+
+    EXPECT_EQ(readFile(out + "cimg0001.jpg"), QByteArray("picture"));
+    EXPECT_TRUE(f.form.windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(f.form.pagecontrol1->currentWidget(), f.form.SidePage(8));
+    EXPECT_EQ(f.form.AutoCaptureData.running, 0);
+    QFile::remove(drives::mapFile());
+}
+
 TEST_F(AutoCapturePage, RefusedStartLeavesTheRunningActivityAlone)
 {
     f.form.ActivityFlags[4] = true; // timed capture runs
