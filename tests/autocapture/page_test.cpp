@@ -108,7 +108,7 @@ TEST_F(AutoCapturePage, CardRunFromTheStartButtonEndsIdleAndShowsTheFolder)
     QFile::remove(drives::mapFile());
 }
 
-TEST_F(AutoCapturePage, StartUpRunsTheImportWhenAskedAndTheStopButtonEndsNothingElse)
+TEST_F(AutoCapturePage, StartUpRunsTheCardImportWhenAskedMinimisedWhenSet)
 {
     const QString card = freshDir(QStringLiteral("startcard")) + QLatin1Char('/');
     const QString out = freshDir(QStringLiteral("startout")) + QLatin1Char('/');
