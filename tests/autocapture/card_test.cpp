@@ -151,8 +151,9 @@ TEST_F(CardRun, FailedCopyAbortsAndLeavesTheCardUntouched)
             EXPECT_TRUE(error.endsWith(QStringLiteral(" -- AutoCapture Aborted")) ||
                         error.startsWith(QStringLiteral("Cannot create folder ")))
                 << error.toStdString();
-            if (!complete)
+            if (!complete) {
                 EXPECT_EQ(error, QStringLiteral("Error saving file ") + target + "autocap000.JPG -- AutoCapture Aborted");
+            }
             EXPECT_TRUE(QFile::exists(card + "DCIM/100CASIO/CIMG0001.JPG"));
             EXPECT_TRUE(QFile::exists(card + "DCIM/100CASIO/CIMG0002.JPG"));
         }
