@@ -4,6 +4,7 @@
 #include "app/camera/campanel.h"
 #include "app/camera/formhost.h"
 #include "app/longpath.h"
+#include "app/minilab/minilab.h"
 #include "app/naming/filenames.h"
 #include "app/pabout.h"
 #include "app/printing/printcommands.h"
@@ -166,6 +167,8 @@ TForm1::TForm1(QWidget* parent)
     }
     PlaceDiskCommands(*this);
     PlacePrintCommands(*this);
+    if (Edition::isKX())
+        PlaceMiniLab(*this);
 }
 
 TForm1::~TForm1() = default;
