@@ -51,24 +51,51 @@ QPushButton* pictureButton(QWidget* page, const char* name, const QRect& r, cons
     return b;
 }
 
-// A small camera, drawn: the picture of the camera branch.
-QIcon cameraIcon()
+// A 48 x 48 icon drawn by the function, dark outlines.
+QIcon drawnIcon(const std::function<void(QPainter&)>& draw)
 {
     QPixmap pixmap(48, 48);
     pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(40, 40, 40), 2));
-    p.setBrush(QColor(150, 150, 160));
-    p.drawRoundedRect(QRectF(4, 14, 40, 26), 4, 4);
-    p.drawRect(QRectF(10, 9, 10, 5));
-    p.setBrush(QColor(60, 80, 120));
-    p.drawEllipse(QPointF(26, 27), 9, 9);
-    p.setBrush(QColor(170, 200, 240));
-    p.drawEllipse(QPointF(26, 27), 4, 4);
-    p.setBrush(QColor(250, 220, 90));
-    p.drawRect(QRectF(36, 17, 5, 3));
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(40, 40, 40), 2));
+        draw(p);
+    }
     return QIcon(pixmap);
+}
+
+// A small camera, drawn: the picture of the camera branch.
+QIcon cameraIcon()
+{
+    return drawnIcon([](QPainter& p) {
+        p.setBrush(QColor(150, 150, 160));
+        p.drawRoundedRect(QRectF(4, 14, 40, 26), 4, 4);
+        p.drawRect(QRectF(10, 9, 10, 5));
+        p.setBrush(QColor(60, 80, 120));
+        p.drawEllipse(QPointF(26, 27), 9, 9);
+        p.setBrush(QColor(170, 200, 240));
+        p.drawEllipse(QPointF(26, 27), 4, 4);
+        p.setBrush(QColor(250, 220, 90));
+        p.drawRect(QRectF(36, 17, 5, 3));
+    });
+}
+
+// A small computer screen with a picture on it: the picture of the help branch.
+QIcon computerIcon()
+{
+    return drawnIcon([](QPainter& p) {
+        p.setBrush(QColor(150, 150, 160));
+        p.drawRoundedRect(QRectF(4, 6, 40, 30), 3, 3);
+        p.drawRect(QRectF(14, 40, 20, 4));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 180, 240));
+        p.drawRect(QRectF(8, 10, 32, 22));
+        p.setBrush(QColor(60, 150, 60));
+        p.drawPolygon(QPolygonF({QPointF(8, 32), QPointF(20, 18), QPointF(30, 28), QPointF(34, 24), QPointF(40, 32)}));
+        p.setBrush(QColor(250, 220, 90));
+        p.drawEllipse(QPointF(32, 15), 3, 3);
+    });
 }
 
 } // namespace
@@ -119,7 +146,7 @@ void Tminilabwiz::buildWelcomePage()
                         "to save them and whether to print them, and then does it all in one go."));
     if (HelpPages & pages_) {
         BitBtn2 = pictureButton(TabSheet1, "BitBtn2", QRect(24, 150, 76, 64), QString(),
-                                style()->standardIcon(QStyle::SP_ComputerIcon), [this] { GoTo(minihelp1); });
+                                computerIcon(), [this] { GoTo(minihelp1); });
         BitBtn2->setIconSize(QSize(48, 48));
         text(TabSheet1, "Label2", QRect(116, 152, 330, 64),
              QStringLiteral("Work with pictures stored on the computer. The MiniLab shows you how to print them, "
@@ -180,7 +207,7 @@ void Tminilabwiz::buildCameraPages(unsigned pages)
     StaticText1 = Place<TPathLabel>(camget4, "StaticText1", QRect(0, 66, kWidth, 22));
     StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setBold(StaticText1);
-    Label26 = PlaceLabel(camget4, "Label26", QRect(24, 96, 420, 20), QString());
+    Label26 = Place<TPathLabel>(camget4, "Label26", QRect(24, 96, 420, 20));
     BitBtn16 = button(camget4, "BitBtn16", QRect(40, 126, 270, 28), QStringLiteral("Use this folder"),
                       [this] { GoTo(firstOf({camget5, camget6})); });
     BitBtn17 = button(camget4, "BitBtn17", QRect(40, 160, 270, 28), QStringLiteral("Let me choose another folder"),

@@ -114,6 +114,13 @@ void Tminilabwiz::Open()
 {
     BitBtn15->setVisible(PageControl1->currentWidget() != TabSheet1);
     result_ = mrNone;
+    if (!placed_) {
+        // At first over the picture area, so the side panel the pages talk
+        // about stays in sight; afterwards where the user left it.
+        placed_ = true;
+        const TForm1& form = host_.Form();
+        move(form.PageControl2->mapToGlobal(QPoint(4, 24)));
+    }
     show();
     raise();
     activateWindow();

@@ -126,7 +126,7 @@ public:
     QPushButton* BitBtn13 = nullptr;
     // camget4
     TPathLabel* StaticText1 = nullptr;
-    QLabel* Label26 = nullptr;
+    TPathLabel* Label26 = nullptr;
     QLabel* Label27 = nullptr;       // what to do while the folder changes
     QPushButton* BitBtn16 = nullptr;
     QPushButton* BitBtn17 = nullptr;
@@ -233,6 +233,7 @@ private:
     QWidget* backPage_ = nullptr;
     int result_ = 0;
     QEventLoop* loop_ = nullptr;
+    bool placed_ = false;
 };
 
 } // namespace lumvane
