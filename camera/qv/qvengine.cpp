@@ -1,5 +1,6 @@
 #include "camera/qv/qvengine.h"
 
+#include "camera/connectionstatus.h"
 #include "platform/clock.h"
 
 namespace lumvane {
@@ -8,11 +9,6 @@ namespace {
 
 // The link's waits are plain sleeps of the clock service.
 void sleepMs(int ms) { clockService().sleepMs(ms); }
-
-constexpr std::array<const char*, 8> kConnectionTexts = {
-    "Camera Connected", "Port not available", "Write error #1", "Write error #2",
-    "Read error #1",    "Not a camera",       "No response",    "Reset error",
-};
 
 constexpr int kMaxReplyLength = 20;
 constexpr int kNakLimit = 10;
@@ -49,9 +45,9 @@ int QvSpeedCode(uint8_t speedIndex)
 
 QString tqvProtocolEngine::ConnectionStatusText(int status)
 {
-    if (status < 1 || status > static_cast<int>(kConnectionTexts.size()))
+    if (status < 1 || status > static_cast<int>(ConnectionStatusTexts.size()))
         return {};
-    return QString::fromLatin1(kConnectionTexts[static_cast<size_t>(status - 1)]);
+    return QString::fromLatin1(ConnectionStatusTexts[static_cast<size_t>(status - 1)]);
 }
 
 tqvProtocolEngine::tqvProtocolEngine(const QString& portName, bool slowMode, uint8_t /*speedIndex*/)
@@ -71,20 +67,9 @@ tqvProtocolEngine::tqvProtocolEngine(const QString& portName, bool slowMode, uin
 
 tqvProtocolEngine::~tqvProtocolEngine() = default;
 
-bool tqvProtocolEngine::writeByte(uint8_t b)
-{
-    int written = 0;
-    Port->Write(&b, 1, written);
-    return written == 1;
-}
+bool tqvProtocolEngine::writeByte(uint8_t b) { return Port->WriteByte(b); }
 
-int tqvProtocolEngine::readByte()
-{
-    uint8_t b = 0;
-    int got = 0;
-    Port->Read(&b, 1, got);
-    return got == 1 ? b : -1;
-}
+int tqvProtocolEngine::readByte() { return Port->ReadByte(); }
 
 void tqvProtocolEngine::progress(int position)
 {

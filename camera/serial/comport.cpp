@@ -249,4 +249,19 @@ int tcomport::Read(void* buffer, int count, int& read)
     return 0;
 }
 
+bool tcomport::WriteByte(uint8_t b)
+{
+    int written = 0;
+    Write(&b, 1, written);
+    return written == 1;
+}
+
+int tcomport::ReadByte()
+{
+    uint8_t b = 0;
+    int got = 0;
+    Read(&b, 1, got);
+    return got == 1 ? b : -1;
+}
+
 } // namespace lumvane

@@ -77,6 +77,10 @@ public:
     // -1 on failure, with the error kept as LastError.
     int Write(const void* buffer, int count, int& written);
     int Read(void* buffer, int count, int& read);
+    // One byte each: true when it was written; the byte, or -1 when none came
+    // within the time-out (or the read failed).
+    bool WriteByte(uint8_t b);
+    int ReadByte();
 
     void SetBaudIndex(uint8_t index);
     void PurgeInput();

@@ -34,6 +34,9 @@ bool IsExifFile(const QString& path);
 // followed by any marker), else the last 9600 bytes of a longer segment as a
 // raw 80 x 60 YCbCr 4:2:2 picture, else nothing. Decoding errors are swallowed.
 void DrawEmbeddedThumbnail(const QByteArray& segment, QImage& target);
+// Where the embedded JPEG that DrawEmbeddedThumbnail draws starts; -1 when
+// there is none.
+qsizetype EmbeddedJpegAt(const QByteArray& segment);
 
 // The EXIF thumbnail of a file drawn on B2; false when the file gives none
 // (shorter than 20480 bytes, first segment below 2000 or above 20000 bytes).

@@ -55,27 +55,9 @@ void QvCameraTest::detect()
     takeCommands();
 }
 
-QString errorText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return {};
-}
-
 std::vector<qvsim::Picture> emptyPictures(int n, int kind)
 {
     return std::vector<qvsim::Picture>(static_cast<size_t>(n), qvsim::Picture{kind, {}, {}});
-}
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(static_cast<char>(v));
-    return out;
 }
 
 } // namespace lumvane::test

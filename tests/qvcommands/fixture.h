@@ -5,6 +5,7 @@
 
 #include "camera/qv/qvengine.h"
 #include "platform/clock.h"
+#include "tests/support/helpers.h"
 #include "tools/qvsim/cameras.h"
 #include "tools/qvsim/qvsim.h"
 
@@ -45,14 +46,8 @@ private:
     double speed_;
 };
 
-// The text of the Error that f raises ("" when it raises none).
-QString errorText(const std::function<void()>& f);
-
 // n pictures of the kind without data (for counts).
 std::vector<qvsim::Picture> emptyPictures(int n, int kind = 1);
-
-// Commands as they go on the wire, for comparing.
-QByteArray bytes(std::initializer_list<int> values);
 
 // A string literal with its 00 bytes, without the final one.
 template <size_t N> QByteArray raw(const char (&text)[N])

@@ -8,13 +8,13 @@
 // CameraStore::with to look at it or change it.
 
 #include "tools/qvsim/models.h"
+#include "tools/simline/simline.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <map>
-#include <mutex>
 #include <vector>
 
 namespace lumvane::qvsim {
@@ -85,23 +85,7 @@ struct CameraState {
     int shotsWhileDriveOff = 0;
 };
 
-class CameraStore {
-public:
-    template <class F> auto with(F&& f)
-    {
-        std::lock_guard g(lock_);
-        return f(state_);
-    }
-    template <class F> auto with(F&& f) const
-    {
-        std::lock_guard g(lock_);
-        return f(static_cast<const CameraState&>(state_));
-    }
-
-private:
-    mutable std::mutex lock_;
-    CameraState state_;
-};
+using CameraStore = simline::Guarded<CameraState>;
 
 // Picture data made by the test-data generator.
 // A classic picture (raw data in the standard or fine layout) with its thumbnail.

@@ -14,7 +14,6 @@
 #include "tools/qvsim/cameras.h"
 #include "tools/qvsim/qvsim.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,26 +52,13 @@ int main(int argc, char** argv)
         }
     }
 
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr); // before the camera thread starts
-
+    lumvane::simline::blockStopSignals(); // before the camera thread starts
     Simulator sim(options);
-    if (sim.devicePath().isEmpty()) {
-        std::fprintf(stderr, "qvsim: %s\n", qPrintable(sim.error()));
-        return 1;
-    }
     storeOf(sim).with([&](CameraState& s) {
         s.driveFolder = camera.driveFolder;
         s.mode = camera.mode;
         s.batteryVolts = camera.batteryVolts;
         s.delays = camera.delays;
     });
-    std::printf("%s\n", qPrintable(sim.devicePath()));
-    std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    return 0;
+    return lumvane::simline::announceAndWait(sim, "qvsim");
 }
