@@ -240,3 +240,42 @@ TEST(MiniLabWizard, NoCameraKeepsTheWizardOnItsPage)
     EXPECT_EQ(wiz.Result(), mrCancel);
     EXPECT_EQ(wiz.PageControl1->currentWidget(), wiz.camget1);
 }
+
+TEST(MiniLabWizard, ACameraFailureShowsTheWizardAgainWithTheSettingsBack)
+{
+    WizardWindow w;
+    w.toChoice();
+    w.wiz().BitBtn8->click();
+    w.toSummary(w.minilab, false);
+    Tminilabwiz& wiz = w.wiz();
+    // Every send of the first picture's first block arrives damaged.
+    w.sim->changeFaults([](qvsim::Faults& f) { f.blocks = {{0, qvsim::BlockFault::Corrupt, 1000}}; });
+    bool shownWithWizard = false;
+    QString folderWhenShown;
+    w.prompts.responder = [&](const PromptRequest& r) {
+        shownWithWizard = wiz.isVisible();
+        folderWhenShown = w.form->ConfigData.outputFolder.text();
+        return r.defaultButton;
+    };
+    wiz.BitBtn18->click();
+    ASSERT_EQ(w.prompts.shown().size(), 1u) << w.prompts.texts().join("|");
+    EXPECT_EQ(w.prompts.shown().front().kind, PromptKind::Error);
+    EXPECT_TRUE(shownWithWizard);
+    EXPECT_EQ(folderWhenShown, w.output);
+    EXPECT_TRUE(wiz.isVisible());
+    EXPECT_EQ(w.page(), wiz.camget6) << "the user can try again";
+    EXPECT_FALSE(w.form->ActivityFlags[3]);
+    EXPECT_EQ(test::defaultBytes(w.form->ConfigData.minilab), kBuiltIn);
+    EXPECT_TRUE(w.form->ExtraData.minilabFolder.isEmpty());
+    EXPECT_EQ(w.form->ConfigData.dailyFolder, 1);
+    EXPECT_TRUE(MiniLabWindow::filesIn(w.minilab).isEmpty());
+
+    // Busy (AutoCapture running): the warning, and nothing changes.
+    w.prompts.responder = nullptr;
+    w.form->ActivityFlags[5] = true;
+    wiz.BitBtn18->click();
+    EXPECT_EQ(w.prompts.texts().back(), MiniLabBusyText());
+    EXPECT_EQ(w.prompts.shown().back().kind, PromptKind::Warning);
+    EXPECT_EQ(w.page(), wiz.camget6);
+    EXPECT_EQ(w.pictureDownloads().count(2), 0u) << "nothing more was fetched";
+}
