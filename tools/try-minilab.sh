@@ -11,8 +11,9 @@
 #   3. opens the wizard again and visits its help pages: printing, contact
 #      sheets, orientation and CAM to JPEG;
 #   4. shows the MiniLab button's menu and the MiniLab Default Actions
-#      dialog, runs "Run MiniLab Using Defaults", and closes the program as
-#      a user would.
+#      dialog, runs "Run MiniLab Using Defaults" (answering "Yes to All" to
+#      replacing the pictures saved before), and closes the program as a
+#      user would.
 # Usage: tools/try-minilab.sh [screenshot folder]
 # The screenshots go to build/screenshots/minilab/ unless a folder is given.
 set -euo pipefail
@@ -98,6 +99,10 @@ keys "$defaults" Escape
 minilab 3
 xdotool mousemove --window "$main" 365 126 click 1   # Run MiniLab Using Defaults
 shot 25-run-using-defaults 12
+# The pictures are in today's folder already: "Yes to All" replaces them.
+confirm="$(window '^Confirm$')"
+xdotool mousemove --window "$confirm" 208 112 click 1
+shot 26-after-run-using-defaults 15
 kill -TERM "$kx"
 wait "$kx" || true
 SESSION
