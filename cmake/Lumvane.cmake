@@ -73,20 +73,76 @@ function(lumvane_gtest name)
                ENVIRONMENT "LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
+# lumvane_link_closure(<out> <libs...>)
+# The targets among <libs> and every target they link, directly or not.
+function(lumvane_link_closure out)
+  set(todo ${ARGN})
+  set(seen)
+  while(todo)
+    list(POP_FRONT todo lib)
+    if(NOT TARGET ${lib} OR lib IN_LIST seen)
+      continue()  # a plain library name, a link flag, a generator expression
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(imported ${lib} IMPORTED)
+    get_target_property(type ${lib} TYPE)
+    if(imported)
+      continue()
+    elseif(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(deps ${lib} LINK_LIBRARIES)
+    endif()
+    if(deps)
+      list(APPEND todo ${deps})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# lumvane_fuzz_instrument(<fuzz target> <libs...>)
+# Builds each of our libraries that <libs> bring in with libFuzzer's coverage
+# instrumentation, so that the fuzz target sees their branches and
+# comparisons. Every program linking an instrumented library gets the
+# sanitizer runtime that answers the coverage calls (no-ops outside a fuzz
+# target). Where the fuzz build has its own instrumented libjpeg-turbo
+# (cmake/FuzzJpeg.cmake), the fuzz target links it in place of the system's.
+function(lumvane_fuzz_instrument name)
+  lumvane_link_closure(closure ${ARGN})
+  foreach(lib ${closure})
+    get_target_property(imported ${lib} IMPORTED)
+    get_target_property(type ${lib} TYPE)
+    get_target_property(done ${lib} LUMVANE_FUZZ_INSTRUMENTED)
+    if(imported OR done OR type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    set_property(TARGET ${lib} PROPERTY LUMVANE_FUZZ_INSTRUMENTED ON)
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+    target_link_options(${lib} INTERFACE -fsanitize=fuzzer-no-link)
+  endforeach()
+  if("JPEG::JPEG" IN_LIST closure AND TARGET lumvane_fuzz_jpeg)
+    # Whole, so that every libjpeg call resolves to it before the shared library.
+    target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,lumvane_fuzz_jpeg>")
+  endif()
+endfunction()
+
 # lumvane_fuzz(<name> SOURCES <files...> LIBS <libs...> [SECONDS s] [CORPUS dir])
-# A libFuzzer target, run by CTest for a few seconds. Built only with clang
-# and LUMVANE_FUZZ on; otherwise the same entry point is built into a small
-# replay driver that runs the corpus files once.
+# A libFuzzer target, run by CTest for a few seconds on a copy of the seed
+# corpus in <dir> (kept in the build folder, so that local runs add to it).
+# Built only with clang and LUMVANE_FUZZ on, with every library it links
+# instrumented; otherwise the same entry point is built into a small replay
+# driver that runs the corpus files once.
 function(lumvane_fuzz name)
   cmake_parse_arguments(F "" "SECONDS;CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT F_SECONDS)
-    set(F_SECONDS 10)
+    set(F_SECONDS 5)
   endif()
   if(LUMVANE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_executable(${name} ${F_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${F_LIBS})
+    lumvane_fuzz_instrument(${name} ${F_LIBS})
     set(args -max_total_time=${F_SECONDS} -rss_limit_mb=2048 -timeout=10 -print_final_stats=0)
     if(F_CORPUS)
       set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)

@@ -1,5 +1,6 @@
-// Fuzz target: any bytes as the EXIF segment of a camera JPEG, drawn into
-// both work bitmap sizes, and as the start of a file read for its thumbnail.
+// Fuzz target: a JPEG file that starts with its EXIF segment, or any other
+// bytes as such a segment: the segment drawn into both work bitmap sizes, and
+// the file read for its thumbnail.
 
 #include "library/catalogue/thumbnails.h"
 
@@ -26,7 +27,11 @@ QString workFile()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace lumvane;
-    const QByteArray segment(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    static const QByteArray kExifStart("\xFF\xD8\xFF\xE1", 4);
+    QByteArray file(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (!file.startsWith(kExifStart))
+        file.prepend(kExifStart);
+    const QByteArray segment = file.mid(4);
     for (QSize s : {QSize(80, 60), QSize(68, 54)}) {
         QImage target(s, QImage::Format_BGR888);
         target.fill(0);
@@ -34,9 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (target.size() != s || target.format() != QImage::Format_BGR888)
             abort();
     }
-    // As a whole file: an EXIF header in front, the input as its segment.
-    QByteArray file("\xFF\xD8\xFF\xE1", 4);
-    file += segment;
+    // The reader wants a file at least as long as the part it reads.
     file = file.leftJustified(20480, '\0');
     {
         QFile f(workFile());

@@ -47,26 +47,6 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeProps(const QString& picture, const Props& props)
-{
-    tpictureproperties p;
-    p.SetPictureFile(picture);
-    p.SetTitle(props.title);
-    p.Description = props.description;
-    for (const QString& k : props.keywords)
-        p.Keywords.Add(k);
-    p.SetOrientation(props.orientation);
-    p.Save();
-}
-
-Props readProps(const QString& picture)
-{
-    tpictureproperties p;
-    p.SetPictureFile(picture);
-    p.Load();
-    return Props{p.Title(), p.Description, p.Keywords.Items(), p.Orientation()};
-}
-
 void mapTestDrive(const QString& folder)
 {
     xdg::makePrivateDir(xdg::configDir());

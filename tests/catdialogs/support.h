@@ -4,6 +4,7 @@
 
 #include "library/catalogue/pictureproperties.h"
 #include "library/ui/dialogs/dialogkit.h"
+#include "tests/support/properties_files.h"
 
 #include <QApplication>
 #include <QString>
@@ -50,17 +51,6 @@ void pressKey(QWidget* dialog, Qt::Key key);
 // Writes a file of a few bytes (a stand-in picture).
 void touch(const QString& path);
 QByteArray bytesOf(const QString& path);
-
-struct Props {
-    QString title;
-    QStringList description;
-    QStringList keywords;
-    int orientation = 0;
-};
-// Saves properties for the picture (the picture itself is not made).
-void writeProps(const QString& picture, const Props& props);
-// The properties of a picture as a fresh load sees them.
-Props readProps(const QString& picture);
 
 // Maps the drive letter "T:" to folder in the private drive map.
 void mapTestDrive(const QString& folder);

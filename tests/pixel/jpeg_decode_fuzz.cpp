@@ -12,13 +12,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::span<const uint8_t> bytes(data, size);
     try {
         const jpeg::Info info = jpeg::readInfo(bytes);
-        // Thumbnail-style decode first; a full decode only for modest sizes,
-        // so one input cannot take the whole run.
-        (void)jpeg::decode(bytes, {8, true});
-        if (static_cast<long long>(info.width) * info.height <= 4 * 1000 * 1000) {
-            const QImage full = jpeg::decode(bytes, {1, false});
-            if (full.width() != info.width || full.height() != info.height)
+        // The decodes the program makes: thumbnails at an eighth and a
+        // quarter, fast; the whole picture fast (tiny pictures' thumbnails)
+        // and exact. Whole decodes only for modest sizes, so one input cannot
+        // take the whole run.
+        for (int denom : {8, 4}) {
+            const QImage thumb = jpeg::decode(bytes, {denom, true});
+            if (thumb.width() != (info.width + denom - 1) / denom || thumb.height() != (info.height + denom - 1) / denom)
                 __builtin_trap();
+        }
+        if (static_cast<long long>(info.width) * info.height <= 4 * 1000 * 1000) {
+            for (bool fast : {true, false}) {
+                const QImage full = jpeg::decode(bytes, {1, fast});
+                if (full.width() != info.width || full.height() != info.height)
+                    __builtin_trap();
+            }
         }
     } catch (const jpeg::JpegError&) {
     }
