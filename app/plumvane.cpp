@@ -5,6 +5,7 @@
 #include "app/camera/formhost.h"
 #include "app/ftp/ftppublisher.h"
 #include "app/longpath.h"
+#include "app/minilab/minilab.h"
 #include "app/movie/minimovie.h"
 #include "app/movie/moviepanel.h"
 #include "app/naming/filenames.h"
@@ -174,6 +175,8 @@ TForm1::TForm1(QWidget* parent)
     }
     PlaceDiskCommands(*this);
     PlacePrintCommands(*this);
+    if (Edition::isKX())
+        PlaceMiniLab(*this);
 }
 
 TForm1::~TForm1() = default;

@@ -38,6 +38,7 @@ namespace lumvane {
 
 class TAboutBox;
 class tdiskcommands;
+class tminilab;
 class tprintcommands;
 class tslideshow;
 namespace print {
@@ -216,6 +217,8 @@ public:
     std::unique_ptr<print::tconman> ContactSheet;
     std::unique_ptr<tprintcommands> PrintCommands;
     std::unique_ptr<tslideshow> SlideShows;
+    // The MiniLab run, its defaults dialog and its wizard (app/minilab).
+    std::unique_ptr<tminilab> MiniLab;
     // Sends one slide-show picture by FTP under the remote name (FTP
     // publishing fills it; nothing is sent while it is empty).
     std::function<void(const QString& file, const QString& remoteName)> FtpSendSlide;
