@@ -1,72 +1,82 @@
-// Times the conversion of a fine raw camera picture at output option 0 and
-// quality 74 (decode, re-encode, load) against decoding and re-encoding the
-// same JPEG with libjpeg-turbo's djpeg | cjpeg -quality 74, in the same run,
-// and prints the ratio (ours / reference; the target is at most 1.0).
+// A fine raw camera picture to the output JPEG at option 0 (its own size,
+// 640 x 480) and quality 74: our StreamToJpeg (raw data to JFIF, decode,
+// re-encode at quality 74 since that is below 75, load of the result)
+// against libjpeg-turbo's own decode and encode of the same JPEG data,
+// called directly in this process: the least work the conversion needs.
+// Over distinct photograph-like pictures; the best of several rounds over
+// all of them, ours and the reference's taken alternately. Usage:
+//   bench_camerapic [rounds]     (default 7)
+// Target: at most 1.05.
 
+#include "bench/support/benchkit.h"
+#include "bench/support/refjpeg.h"
 #include "library/camerapic/conversion.h"
 #include "library/camerapic/rawjpeg.h"
 #include "tools/camgen/camgen.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <vector>
 
-namespace {
+using namespace lumvane;
+using namespace lumvane::bench;
 
-template <class F>
-double bestSeconds(int rounds, int perRound, F&& f)
+int main(int argc, char** argv)
 {
-    double best = 1e30;
-    for (int r = 0; r < rounds; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < perRound; ++i)
-            f();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count() / perRound);
+    pinOneThread();
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    constexpr int kPictures = 12;
+    constexpr int kQuality = 74;
+    std::vector<QByteArray> raws, jpegs;
+    for (int i = 0; i < kPictures; ++i) {
+        // The camera's own quality: as high as its 16-bit scan length allows.
+        const QImage picture = camgen::photoPicture(640, 480, 300 + i);
+        for (int quality = 90;; quality -= 5) {
+            try {
+                raws.push_back(camgen::makeRaw(picture, camgen::Layout::Fine, quality).raw);
+                break;
+            } catch (const camgen::GenError&) {
+                if (quality <= 30)
+                    throw;
+            }
+        }
+        QByteArray jpegData;
+        RawToJpeg(raws.back(), jpegData);  // outside the clock: the reference starts from JPEG data
+        jpegs.push_back(jpegData);
     }
-    return best;
-}
-
-} // namespace
-
-int main()
-{
-    using namespace lumvane;
-    const QByteArray raw = camgen::makeRaw(camgen::testPicture(640, 480, 7), camgen::Layout::Fine, 85).raw;
-    QByteArray jpegData;
-    RawToJpeg(raw, jpegData);
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath("fine.jpg");
-    QFile file(path);
-    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(jpegData) != jpegData.size())
-        return 1;
-    file.close();
-    const std::string command = "djpeg '" + path.toStdString() + "' | cjpeg -quality 74 > /dev/null";
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "djpeg | cjpeg failed (install libjpeg-turbo-progs)\n");
-        return 1;
-    }
+    qint64 rawBytes = 0;
+    for (const QByteArray& r : raws)
+        rawBytes += r.size();
+    std::printf("%d distinct fine raw pictures, 640x480, %.0f kB on average; best of %d rounds over all of them\n",
+                kPictures, double(rawBytes) / kPictures / 1e3, rounds);
+    std::printf("machine load (1, 5, 15 minutes): %s\n", qPrintable(machineLoad()));
 
     tcamerapictureoptions options;
-    options.SetJpegQuality(74);
+    options.SetJpegQuality(kQuality);
     options.SetOutputSize(0);
-    size_t sink = 0;
-    const double ours = bestSeconds(5, 20, [&] {
-        JpegImage out;
-        options.StreamToJpeg(raw, out);
-        sink += static_cast<size_t>(out.data().size());
-    });
-    const double reference = bestSeconds(5, 20, [&] {
-        if (std::system(command.c_str()) != 0)
-            std::abort();
-    });
-    std::printf("StreamToJpeg fine raw, option 0, quality 74: %.3f ms\n", ours * 1e3);
-    std::printf("djpeg | cjpeg -quality 74:                   %.3f ms\n", reference * 1e3);
-    std::printf("ratio %.3f (target at most 1.0)%s\n", ours / reference, sink ? "" : " ");
-    return 0;
+    size_t oursBytes = 0, refBytes = 0;
+    ref::Decoded buffer;
+    const Times t = bestOfBoth(
+        rounds,
+        [&] {
+            for (const QByteArray& raw : raws) {
+                JpegImage out;
+                options.StreamToJpeg(raw, out);
+                oursBytes = size_t(out.data().size());
+            }
+        },
+        [&] {
+            for (const QByteArray& jpegData : jpegs) {
+                ref::decode(jpegData, buffer);
+                refBytes = size_t(ref::encode(buffer.pixels.get(), buffer.width, buffer.height,
+                                              size_t(buffer.width) * 3, kQuality)
+                                      .size());
+            }
+        });
+    std::printf("last output: ours %zu bytes, reference %zu bytes\n", oursBytes, refBytes);
+    Table table(QStringLiteral("camerapic"));
+    table.add(QStringLiteral("fine raw to JPEG, option 0, quality 74, %1 pictures").arg(kPictures),
+              QStringLiteral("tcamerapictureoptions::StreamToJpeg"),
+              QStringLiteral("libjpeg-turbo API: decode of the same JPEG data, encode at quality 74"), t, 1.05);
+    return table.summary();
 }

@@ -1,232 +1,184 @@
-// Times the browser's whole thumbnail pass (listing, thumbnails, callbacks,
-// cell painting) over two folders of photographs, one with EXIF thumbnails
-// and one without, and in the same run:
-// - vipsthumbnail --size 80 over the same files with one thread;
-// - djpeg -scale 1/8 over the same files (the decode limit).
-// Then lists a folder of many pictures and prints the resident memory after
-// its pass against the bytes of the thumbnails themselves.
+// The browser's whole thumbnail pass (listing, thumbnails, callbacks, cell
+// painting) over two folders of distinct photographs of 2 to 24 megapixels,
+// made at run time in a temporary folder:
+// - "camera": camera files whose EXIF header (APP1) comes first, with its
+//   thumbnail, which the browser takes instead of decoding the picture;
+// - "decoded": pictures the browser decodes at 1/8: baseline, progressive,
+//   grey, CMYK, and EXIF files whose JFIF header comes first.
+// In this process and one thread on every side, best of several rounds:
+//   ours           vs libvips's vips_thumbnail(80) of each file (C API);
+//   ours (decoded) vs libjpeg-turbo reading each file and decoding it at 1/8
+//                     with the browser's settings (the decode limit).
+// Then the peak resident memory of a pass in a process of its own
+// (bench_catalogue_pass) against vipsthumbnail --size 80 run once over the
+// same folder, both taken from the kernel when the process ends; and the
+// same peaks less each program's peak over one tiny picture, which is what
+// the pictures add to what the program needs anyway (Qt, libvips).
 //
-// bench_catalogue [--count N] [--memory-count M] [--size WxH] [--work DIR]
-// Defaults: 200 pictures of 3000 x 2000, 2000 for the memory pass.
+// bench_catalogue [--rounds N] [--work DIR]     (default 3 rounds)
 
-#include "library/pixel/jpeg.h"
-#include "library/ui/diskthumbmanager.h"
-#include "tools/camgen/camgen.h"
+#include "bench/catalogue/browserpass.h"
+#include "bench/support/benchkit.h"
+#include "bench/support/corpus.h"
+#include "bench/support/refjpeg.h"
+#include "bench/support/refvips.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <unistd.h>
+#include <cstdlib>
 
 using namespace lumvane;
+using namespace lumvane::bench;
+using camgen::JpegKind;
 
 namespace {
 
-constexpr int kDistinct = 8;  // distinct pictures; the other files are hard links to them
+constexpr double kExifTarget = 0.1, kDecodedTarget = 1.0, kDecodeLimitTarget = 1.3, kMemoryTarget = 0.5;
 
-void write(const QString& path, const QByteArray& bytes)
+std::vector<PictureRecipe> cameraFolder()
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
+    std::vector<PictureRecipe> recipes;
+    for (auto [w, h] : {std::pair{1632, 1224}, {2048, 1536}, {2592, 1944}, {3264, 2448}, {4000, 3000}, {4608, 3456},
+                        {6000, 4000}, {2592, 1944}, {3264, 2448}, {4000, 3000}, {4000, 3000}, {6000, 4000}})
+        recipes.push_back({JpegKind::Baseline, w, h, Exif::App1First});
+    return recipes;
 }
 
-// A photograph-like picture: the generator's picture with fine noise, so its
-// JPEG has the size of a camera's.
-QImage photo(int w, int h, int seed)
+std::vector<PictureRecipe> decodedFolder()
 {
-    QImage img = camgen::testPicture(w, h, seed).convertToFormat(QImage::Format_BGR888);
-    uint32_t s = 2654435761u * static_cast<uint32_t>(seed + 1);
-    for (int y = 0; y < h; ++y) {
-        uchar* line = img.scanLine(y);
-        for (int x = 0; x < w * 3; ++x) {
-            s = s * 1103515245u + 12345u;
-            line[x] = static_cast<uchar>(std::clamp(int(line[x]) + int((s >> 28) & 7) - 4, 0, 255));
-        }
-    }
-    return img;
+    return {{JpegKind::Baseline, 1632, 1224},    {JpegKind::Baseline, 2592, 1944},
+            {JpegKind::Baseline, 3264, 2448},    {JpegKind::Baseline, 4000, 3000},
+            {JpegKind::Baseline, 4608, 3456},    {JpegKind::Baseline, 6000, 4000},
+            {JpegKind::Progressive, 2048, 1536}, {JpegKind::Progressive, 4000, 3000},
+            {JpegKind::Progressive, 6000, 4000}, {JpegKind::Grey, 2592, 1944},
+            {JpegKind::Grey, 4000, 3000},        {JpegKind::Cmyk, 2304, 1728},
+            {JpegKind::Cmyk, 3264, 2448},        {JpegKind::Baseline, 2048, 1536, Exif::JfifFirst},
+            {JpegKind::Baseline, 3264, 2448, Exif::JfifFirst}, {JpegKind::Baseline, 4000, 3000, Exif::JfifFirst}};
 }
 
-int run(const QString& program, const QStringList& args, const QStringList& env = {})
+void checkPass(const std::vector<Picture>& pictures, const PassResult& r)
 {
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (const QString& kv : env)
-        e.insert(kv.section('=', 0, 0), kv.section('=', 1));
-    p.setProcessEnvironment(e);
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(program, args);
-    p.waitForFinished(-1);
-    return p.exitCode();
-}
-
-// Folder of count files named img0000.jpg ..., hard links to the distinct pictures.
-QStringList makeFolder(const QString& dir, const QStringList& sources, int count)
-{
-    QDir().mkpath(dir);
-    QStringList files;
-    for (int i = 0; i < count; ++i) {
-        const QString path = dir + QStringLiteral("/img%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        if (!QFile::exists(path) && ::link(QFile::encodeName(sources[i % sources.size()]).constData(),
-                                          QFile::encodeName(path).constData()) != 0)
-            qFatal("cannot link %s", qPrintable(path));
-        files.append(path);
-    }
-    return files;
-}
-
-void warm(const QStringList& files)
-{
-    for (const QString& f : files) {
-        QFile file(f);
-        if (file.open(QIODevice::ReadOnly))
-            file.readAll();
+    if (r.thumbnails != int(pictures.size())) {
+        std::fprintf(stderr, "the pass made %d thumbnails of %zu pictures\n", r.thumbnails, pictures.size());
+        std::exit(2);
     }
 }
 
-double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
-
-double browserPass(const QString& folder, int* made)
+void timeFolder(Table& table, const QString& name, const QString& folder, const std::vector<Picture>& pictures,
+                int rounds, bool decodeLimit)
 {
-    TDrawGrid1 grid;
-    grid.resize(640, 480);
-    tdiskthumbmanager man(&grid);
-    man.Active = true;
-    man.SetFilter(2);
-    *made = 0;
-    man.OnThumbLoaded = [made](tdiskthumbmanager*, int) { ++*made; };
-    man.SetAutoLoad(true);
-    QElapsedTimer t;
-    t.start();
-    man.SetDirectory(folder);
-    return seconds(t);
+    std::printf("\n-- folder \"%s\": %s --\n", qPrintable(name), qPrintable(describe(pictures)));
+    warmUp(pictures);
+    PassResult pass;
+    ref::Decoded buffer;
+    std::vector<std::function<void()>> sides = {
+        [&] { pass = browserPass(folder); },
+        [&] {
+            for (const Picture& p : pictures)
+                (void)refvips::thumbnail(p.path, 80);
+        }};
+    if (decodeLimit)
+        sides.push_back([&] {
+            for (const Picture& p : pictures)
+                ref::decode(readFile(p.path), buffer, 8, true);
+        });
+    const std::vector<Best> best = bestOfEach(rounds, sides);
+    checkPass(pictures, pass);
+    const QString ours = QStringLiteral("tdiskthumbmanager pass, %1 thumbnails").arg(pass.thumbnails);
+    table.add(QStringLiteral("catalogue pass, %1 folder, vs vips_thumbnail").arg(name), ours, best[0],
+              QStringLiteral("libvips: vips_thumbnail(80) of each file, written to memory"), best[1],
+              decodeLimit ? kDecodedTarget : kExifTarget);
+    if (decodeLimit)
+        table.add(QStringLiteral("catalogue pass, %1 folder, vs 1/8 decode").arg(name), ours, best[0],
+                  QStringLiteral("libjpeg-turbo API: read each file, decode at 1/8, fast DCT"), best[2],
+                  kDecodeLimitTarget);
 }
 
-double vipsPass(const QStringList& files, const QString& out)
+struct Peaks {
+    double ours = 0;
+    double vips = 0;
+};
+
+// Peak resident memory of our pass and of vipsthumbnail over the same files,
+// each in a process of its own.
+Peaks peaksOf(const QString& folder, const std::vector<Picture>& pictures, const QString& scratch, bool show)
 {
-    QDir().mkpath(out);
-    QStringList args{"--size", "80", "-o", out + "/%s.jpg"};
-    args += files;
-    QElapsedTimer t;
-    t.start();
-    run("vipsthumbnail", args, {"VIPS_CONCURRENCY=1"});
-    return seconds(t);
+    const ChildRun ours = runChild(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_catalogue_pass"),
+                                   {folder});
+    QStringList args{QStringLiteral("--size"), QStringLiteral("80"), QStringLiteral("-o"),
+                     scratch + QStringLiteral("/%s.jpg")};
+    for (const Picture& p : pictures)
+        args.append(p.path);
+    QDir().mkpath(scratch);
+    const ChildRun vips = runChild(QStringLiteral("vipsthumbnail"), args);
+    if (ours.exitCode != 0 || vips.exitCode != 0) {
+        std::fprintf(stderr, "a memory pass failed (ours %d, vipsthumbnail %d)\n", ours.exitCode, vips.exitCode);
+        std::exit(2);
+    }
+    if (show) {
+        std::printf("\nour pass in a process of its own (%.0f ms):\n%s", ours.wallMs, ours.output.constData());
+        std::printf("vipsthumbnail over the folder, one run, VIPS_CONCURRENCY=1 (%.0f ms)\n", vips.wallMs);
+    }
+    return {ours.peakMB, vips.peakMB};
 }
 
-double djpegPass(const QStringList& files)
+void memoryOfFolder(Table& table, const QString& name, const QString& folder, const std::vector<Picture>& pictures,
+                    const QString& scratch, const Peaks& floor)
 {
-    QElapsedTimer t;
-    t.start();
-    for (const QString& f : files)
-        run("djpeg", {"-scale", "1/8", "-outfile", "/dev/null", f});
-    return seconds(t);
-}
-
-long residentKiB()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-// Lists a folder of many pictures with their thumbnails and prints the
-// resident memory afterwards.
-int memoryPass(const QString& folder, int count)
-{
-    const long before = residentKiB();
-    TDrawGrid1 grid;
-    grid.resize(640, 480);
-    tdiskthumbmanager man(&grid);
-    man.Active = true;
-    man.SetFilter(2);
-    man.SetAutoLoad(true);
-    man.SetDirectory(folder);
-    const long after = residentKiB();
-    const double thumbMB = count * 80.0 * 80.0 * 3.0 / 1e6;
-    const double target = 2 * thumbMB + 60;
-    std::printf("\nresident memory after a pass over %d pictures: %.1f MB (at start %.1f MB)\n", count,
-                after * 1024.0 / 1e6, before * 1024.0 / 1e6);
-    std::printf("thumbnails %.1f MB; target under 2 x %.1f + 60 = %.1f MB: %s\n", thumbMB, thumbMB, target,
-                after * 1024.0 / 1e6 < target ? "met" : "NOT met");
-    return 0;
+    const Peaks peaks = peaksOf(folder, pictures, scratch, true);
+    table.add(QStringLiteral("peak resident memory, %1 folder").arg(name),
+              QStringLiteral("bench_catalogue_pass: the same pass, peak of the process"), peaks.ours,
+              QStringLiteral("vipsthumbnail --size 80 over the same files, peak of the process"), peaks.vips,
+              kMemoryTarget, QStringLiteral("MB"));
+    table.add(QStringLiteral("memory the pictures add, %1 folder").arg(name),
+              QStringLiteral("peak above our pass's over one tiny picture (%1 MB)").arg(floor.ours, 0, 'f', 1),
+              peaks.ours - floor.ours,
+              QStringLiteral("peak above vipsthumbnail's over one tiny picture (%1 MB)").arg(floor.vips, 0, 'f', 1),
+              peaks.vips - floor.vips, kMemoryTarget, QStringLiteral("MB"));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    pinOneThread();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (app.arguments().size() == 4 && app.arguments()[1] == "--memory-pass")
-        return memoryPass(app.arguments()[2], app.arguments()[3].toInt());
-    int count = 200, memoryCount = 2000, w = 3000, h = 2000;
+    refvips::start(argv[0]);
+    int rounds = 3;
     QString work;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == "--count") count = args[++i].toInt();
-        else if (args[i] == "--memory-count") memoryCount = args[++i].toInt();
-        else if (args[i] == "--size") { const QStringList s = args[++i].split('x'); w = s[0].toInt(); h = s.value(1).toInt(); }
-        else if (args[i] == "--work") work = args[++i];
+        if (args[i] == QLatin1String("--rounds"))
+            rounds = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--work"))
+            work = args[++i];
     }
-    QTemporaryDir temp(QDir::tempPath() + "/lumvane-bench-XXXXXX");
+    QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/lumvane-bench-XXXXXX"));
     if (work.isEmpty())
         work = temp.path();
-    for (const char* tool : {"vipsthumbnail", "djpeg", "exiftool"})
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            qFatal("%s is not installed", tool);
 
-    std::printf("making %d distinct %dx%d photographs...\n", kDistinct, w, h);
-    QStringList plain, exif;
-    QDir().mkpath(work + "/src");
-    for (int i = 0; i < kDistinct; ++i) {
-        const QImage img = photo(w, h, i);
-        const QString p = work + QStringLiteral("/src/plain%1.jpg").arg(i);
-        const QString e = work + QStringLiteral("/src/exif%1.jpg").arg(i);
-        const QString t = work + QStringLiteral("/src/thumb%1.jpg").arg(i);
-        const QByteArray bytes = jpeg::encode(img, {92, false});
-        write(p, bytes);
-        write(e, bytes);
-        write(t, jpeg::encode(img.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), {90, false}));
-        if (run("exiftool", {"-q", "-overwrite_original", "-JFIF:all=", "-ThumbnailImage<=" + t, e}) != 0)
-            qFatal("exiftool failed");
-        plain.append(p);
-        exif.append(e);
-    }
-    const QStringList exifFiles = makeFolder(work + "/exif", exif, count);
-    const QStringList plainFiles = makeFolder(work + "/plain", plain, count);
-    warm(exifFiles);
-    warm(plainFiles);
+    std::printf("making the pictures...\n");
+    const double start = nowMs();
+    const QString camera = work + QStringLiteral("/camera"), decoded = work + QStringLiteral("/decoded");
+    const std::vector<Picture> cameraPictures = makeCorpus(camera, cameraFolder(), 500);
+    const std::vector<Picture> decodedPictures = makeCorpus(decoded, decodedFolder(), 600);
+    std::printf("made in %.1f s; best of %d rounds; machine load (1, 5, 15 minutes): %s\n", msSince(start) / 1e3,
+                rounds, qPrintable(machineLoad()));
 
-    int made = 0;
-    const double exifOurs = browserPass(work + "/exif", &made);
-    std::printf("EXIF folder: %d thumbnails\n", made);
-    const double plainOurs = browserPass(work + "/plain", &made);
-    std::printf("plain folder: %d thumbnails\n", made);
-    const double exifVips = vipsPass(exifFiles, work + "/vips-exif");
-    const double plainVips = vipsPass(plainFiles, work + "/vips-plain");
-    const double plainDjpeg = djpegPass(plainFiles);
-
-    std::printf("\n%d pictures of %dx%d          ours      reference   ratio   target\n", count, w, h);
-    std::printf("EXIF folder vs vipsthumbnail    %7.3f s  %7.3f s   %5.2f   <= 0.30\n", exifOurs, exifVips, exifOurs / exifVips);
-    std::printf("plain folder vs vipsthumbnail   %7.3f s  %7.3f s   %5.2f   <= 1.00\n", plainOurs, plainVips, plainOurs / plainVips);
-    std::printf("plain folder vs djpeg -scale 1/8 %6.3f s  %7.3f s   %5.2f   <= 1.30\n", plainOurs, plainDjpeg, plainOurs / plainDjpeg);
-
-    if (memoryCount > 0) {
-        // In a process of its own, so the making of the pictures above does not count.
-        makeFolder(work + "/many", plain, memoryCount);
-        std::fflush(stdout);
-        run(QCoreApplication::applicationFilePath(), {"--memory-pass", work + "/many", QString::number(memoryCount)});
-    }
-    return 0;
+    Table table(QStringLiteral("catalogue"));
+    timeFolder(table, QStringLiteral("camera"), camera, cameraPictures, rounds, false);
+    timeFolder(table, QStringLiteral("decoded"), decoded, decodedPictures, rounds, true);
+    // What each program needs before any picture: both over one tiny picture.
+    const QString tiny = work + QStringLiteral("/tiny");
+    const Peaks floor = peaksOf(tiny, makeCorpus(tiny, {{JpegKind::Baseline, 64, 48}}, 700),
+                                work + QStringLiteral("/vips-tiny"), false);
+    memoryOfFolder(table, QStringLiteral("camera"), camera, cameraPictures, work + QStringLiteral("/vips-camera"), floor);
+    memoryOfFolder(table, QStringLiteral("decoded"), decoded, decodedPictures, work + QStringLiteral("/vips-decoded"),
+                   floor);
+    return table.summary();
 }

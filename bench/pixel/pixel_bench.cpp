@@ -1,219 +1,202 @@
-// Speed of the JPEG wrapper and the pixel operations against reference tools:
-//   full decode of a 12-megapixel JPEG       vs djpeg
-//   1/8-scale decode of it                   vs djpeg -scale 1/8
-//   block-average shrink 3000x2000 by 4      vs vips shrink (one thread)
-//   quarter turn of the JPEG, decode+encode  vs convert -rotate 90
-// The test pictures are made here (a synthetic, photograph-like scene).
-// Each side runs several times; the best time counts. Usage:
-//   pixel_bench [repeats]     (default 5)
+// Speed of the JPEG wrapper and the pixel operations against references
+// doing the same work in this process, one thread on both sides:
+//   full decode and 1/8 decode      vs libjpeg-turbo's own API, same settings
+//   block-average shrink            vs libvips's vips_shrink (C API)
+//   quarter turn (bitmap, and JPEG  vs ImageMagick's MagickRotateImage
+//   decode + turn + encode)            (MagickWand C API)
+// over distinct photograph-like pictures of 2 to 24 megapixels (baseline,
+// progressive, grey and CMYK files) made at run time in a temporary folder.
+// Each figure is the best of several rounds, ours and the reference's taken
+// alternately. Usage:
+//   pixel_bench [rounds [text]]   (default 7 rounds, at most 3 for the turns,
+//                                  whose reference is slow; text: only the
+//                                  figures whose name holds it, e.g. "CMYK")
 
+#include "bench/support/benchkit.h"
+#include "bench/support/corpus.h"
+#include "bench/support/refjpeg.h"
+#include "bench/support/refvips.h"
 #include "library/pixel/advstretch.h"
-#include "library/pixel/fastbm.h"
 #include "library/pixel/filters.h"
 #include "library/pixel/jpeg.h"
 #include "library/pixel/jpegimage.h"
 #include "platform/edition.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <vector>
 
-extern char** environ;
+#include <wand/MagickWand.h>
 
 using namespace lumvane;
-using Clock = std::chrono::steady_clock;
+using namespace lumvane::bench;
+using camgen::JpegKind;
 
 namespace {
 
-int g_repeats = 5;
+int g_rounds = 7;
+QString g_only;  // figures whose name holds this text; empty: all
 
-// A scene with a sky gradient, hills with soft and hard edges, texture and
-// sensor-like noise, so the encoder has photograph-like work to do.
-QImage makeScene(int width, int height)
+bool wanted(const QString& figure) { return g_only.isEmpty() || figure.contains(g_only, Qt::CaseInsensitive); }
+
+QString picked(const Picture& p, const QByteArray& data)
 {
-    QImage image(width, height, QImage::Format_BGR888);
-    uint32_t seed = 12345;
-    auto noise = [&seed]() {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<int>((seed >> 24) % 13) - 6;
+    return QStringLiteral("%1 (%2 MP, %3 MB)").arg(p.label()).arg(p.megapixels(), 0, 'f', 1).arg(data.size() / 1e6, 0, 'f', 2);
+}
+
+void decodes(Table& table, const std::vector<Picture>& corpus)
+{
+    struct Setting {
+        const char* name;
+        const char* short_;
+        int denom;
+        bool fast;
     };
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = image.scanLine(y);
-        const double fy = double(y) / height;
-        for (int x = 0; x < width; ++x) {
-            const double fx = double(x) / width;
-            const double hill = 0.55 + 0.08 * std::sin(fx * 9.0) + 0.04 * std::sin(fx * 31.0 + 1.0);
-            const double texture = 18 * std::sin(fx * 410 + std::sin(fy * 57) * 3) * std::cos(fy * 350 + fx * 20);
-            int r, g, b;
-            if (fy < hill) {  // sky
-                r = int(90 + 100 * fy);
-                g = int(140 + 80 * fy);
-                b = int(230 - 30 * fy);
-                if (std::hypot(fx - 0.7, fy - 0.2) < 0.06) { r = 250; g = 240; b = 200; }  // sun
-            } else {  // land
-                const double depth = (fy - hill) / (1 - hill);
-                r = int(70 + 60 * depth + texture);
-                g = int(110 + 40 * std::sin(fx * 13) + texture);
-                b = int(40 + 30 * depth + texture / 2);
-                if (int(fx * 23) % 5 == 0 && depth > 0.3) { r += 60; g += 50; b += 40; }  // fields
-            }
-            const int n = noise();
-            row[3 * x] = uint8_t(std::clamp(b + n, 0, 255));
-            row[3 * x + 1] = uint8_t(std::clamp(g + n, 0, 255));
-            row[3 * x + 2] = uint8_t(std::clamp(r + n, 0, 255));
+    const Setting settings[] = {{"full decode", "full decode", 1, false},
+                                {"1/8 decode", "1/8 decode", 8, false},
+                                {"1/8 decode, fast DCT, no fancy upsampling (thumbnails)", "1/8 fast", 8, true}};
+    for (const Setting& s : settings) {
+        std::printf("\n-- %s from memory to a 24-bit bitmap (CMYK: the reference stops at its 4 channels) --\n", s.name);
+        for (const Picture& p : corpus) {
+            const QByteArray data = readFile(p.path);
+            const QString figure = QStringLiteral("%1, %2").arg(QLatin1String(s.short_), picked(p, data));
+            if (!wanted(figure))
+                continue;
+            ref::Decoded buffer;
+            const Times t = bestOfBoth(
+                g_rounds, [&] { (void)jpeg::decode(jpeg::bytes(data), {s.denom, s.fast}); },
+                [&] { ref::decode(data, buffer, s.denom, s.fast); });
+            table.add(figure, QStringLiteral("jpeg::decode into a new bitmap"),
+                      QStringLiteral("libjpeg-turbo API, jpeg_read_scanlines into a kept buffer"), t, 1.10);
         }
     }
-    return image;
 }
 
-double bestOf(const std::function<void()>& f)
+void shrinks(Table& table, const std::vector<Picture>& corpus)
 {
-    double best = 1e30;
-    for (int i = 0; i < g_repeats; ++i) {
-        const auto t0 = Clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return best;
-}
-
-// Runs a program (no shell) and waits for it; exits on failure.
-void runTool(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {})
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings(extraEnv);
-    for (char** e = environ; *e; ++e)
-        envStrings.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : envStrings)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(2);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", argv[0]);
-        std::exit(2);
-    }
-}
-
-void writePpm(const QImage& image, const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        std::exit(2);
-    f.write(QStringLiteral("P6\n%1 %2\n255\n").arg(image.width()).arg(image.height()).toLatin1());
-    std::vector<char> row(static_cast<size_t>(image.width()) * 3);
-    for (int y = 0; y < image.height(); ++y) {
-        const uint8_t* p = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            row[3 * size_t(x)] = char(p[3 * x + 2]);
-            row[3 * size_t(x) + 1] = char(p[3 * x + 1]);
-            row[3 * size_t(x) + 2] = char(p[3 * x]);
+    std::printf("\n-- block-average shrink of a decoded picture by whole factors, into a new bitmap --\n");
+    for (const Picture& p : corpus) {
+        if (p.recipe.kind != JpegKind::Baseline || p.megapixels() < 10)
+            continue;
+        const QImage source = jpeg::decode(jpeg::bytes(readFile(p.path)));
+        if (source.bytesPerLine() != source.width() * 3)
+            continue;  // libvips takes packed rows
+        for (int k : {2, 4, 8}) {
+            const QString figure = QStringLiteral("shrink by %1, %2x%3").arg(k).arg(source.width()).arg(source.height());
+            if (!wanted(figure))
+                continue;
+            const Times t = bestOfBoth(
+                g_rounds,
+                [&] {
+                    QImage target(source.width() / k, source.height() / k, QImage::Format_BGR888);
+                    ShrinkAverage(&source, &target);
+                },
+                [&] { (void)refvips::shrink(source.constBits(), source.width(), source.height(), k); });
+            table.add(figure, QStringLiteral("ShrinkAverage into a new bitmap"),
+                      QStringLiteral("libvips: vips_shrink of the same pixels, written to memory"), t, 1.0);
         }
-        f.write(row.data(), qint64(row.size()));
     }
 }
 
-void line(const char* what, double ours, double reference, const char* refName, double target)
+[[noreturn]] void magickFailed(MagickWand* wand)
 {
-    const double ratio = ours / reference;
-    std::printf("%-44s ours %8.1f ms  %-30s %8.1f ms  ratio %.2f (target <= %.2f)%s\n", what, ours, refName,
-                reference, ratio, target, ratio <= target ? "" : "  OVER");
+    ExceptionType severity;
+    char* text = MagickGetException(wand, &severity);
+    std::fprintf(stderr, "ImageMagick: %s\n", text);
+    MagickRelinquishMemory(text);
+    std::exit(2);
+}
+
+void rotations(Table& table, const std::vector<Picture>& corpus)
+{
+    MagickWandGenesis();
+    SetMagickResourceLimit(ThreadResource, 1);
+    std::printf("\n-- quarter turn clockwise, one thread both sides (ImageMagick %s, thread limit %llu) --\n",
+                GetMagickVersion(nullptr), static_cast<unsigned long long>(GetMagickResourceLimit(ThreadResource)));
+    PixelWand* background = NewPixelWand();
+    const int quality = 85;
+    for (const Picture& p : corpus) {
+        const QByteArray data = readFile(p.path);
+        const QString turn = QStringLiteral("turn of a bitmap in memory, %1").arg(picked(p, data));
+        const QString jpegTurn = QStringLiteral("JPEG turn, decode+turn+encode q%1, %2").arg(quality).arg(picked(p, data));
+        if (p.recipe.kind != JpegKind::Baseline || p.megapixels() < 10 || !(wanted(turn) || wanted(jpegTurn)))
+            continue;
+        // The turn alone, of a picture already in memory.
+        const QImage bitmap = jpeg::decode(jpeg::bytes(data));
+        MagickWand* held = NewMagickWand();
+        if (!MagickReadImageBlob(held, data.constData(), size_t(data.size())))
+            magickFailed(held);
+        const int rounds = std::min(g_rounds, 3);
+        Times t = bestOfBoth(
+            rounds, [&] { (void)RotateBitmap(bitmap, poRotateClockwise); },
+            [&] {
+                if (!MagickRotateImage(held, background, 90))
+                    magickFailed(held);
+            });
+        DestroyMagickWand(held);
+        table.add(turn, QStringLiteral("RotateBitmap"),
+                  QStringLiteral("MagickRotateImage 90 of the decoded picture"), t, 1.0);
+
+        // JPEG in, JPEG out: decode, turn, encode (4:2:0, plain Huffman tables on both sides).
+        t = bestOfBoth(
+            rounds,
+            [&] {
+                JpegImage source;
+                source.loadFromData(data);
+                JpegImage target;
+                target.setQuality(quality);
+                RotateJpeg(source, target, poRotateClockwise);
+                (void)target.data();
+            },
+            [&] {
+                MagickWand* wand = NewMagickWand();
+                if (!MagickReadImageBlob(wand, data.constData(), size_t(data.size())) ||
+                    !MagickRotateImage(wand, background, 90) || !MagickSetImageCompressionQuality(wand, quality) ||
+                    !MagickSetOption(wand, "jpeg:sampling-factor", "2x2,1x1,1x1") ||
+                    !MagickSetOption(wand, "jpeg:optimize-coding", "false"))
+                    magickFailed(wand);
+                size_t size = 0;
+                unsigned char* out = MagickGetImageBlob(wand, &size);
+                if (!out)
+                    magickFailed(wand);
+                MagickRelinquishMemory(out);
+                DestroyMagickWand(wand);
+            });
+        table.add(jpegTurn, QStringLiteral("JpegImage load, RotateJpeg, data()"),
+                  QStringLiteral("MagickReadImageBlob, MagickRotateImage, MagickGetImageBlob"), t, 1.0);
+    }
+    DestroyPixelWand(background);
+    MagickWandTerminus();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    pinOneThread();
     if (argc > 1)
-        g_repeats = std::max(1, std::atoi(argv[1]));
-    ScopedEdition md(EditionId::MD);  // 10000 rows: room for a turned 4000 x 3000 picture
+        g_rounds = std::max(1, std::atoi(argv[1]));
+    if (argc > 2)
+        g_only = QString::fromLocal8Bit(argv[2]);
+    refvips::start(argv[0]);
+    ScopedEdition md(EditionId::MD);  // 10000 rows: room for a turned 24-megapixel picture
     QTemporaryDir dir;
-    const QString jpegPath = dir.filePath("scene12mp.jpg");
-    const int quality = 90;
-    {
-        const QByteArray data = jpeg::encode(makeScene(4000, 3000), {quality, false});
-        QFile f(jpegPath);
-        if (!f.open(QIODevice::WriteOnly))
-            return 2;
-        f.write(data);
-        std::printf("test picture: 4000 x 3000, quality %d, %lld bytes\n", quality, static_cast<long long>(data.size()));
-    }
-    const std::string jpegFile = jpegPath.toStdString();
-
-    // Full decode.
-    {
-        const double ours = bestOf([&] { (void)jpeg::decodeFile(jpegPath); });
-        const double ref = bestOf([&] { runTool({"djpeg", "-outfile", "/dev/null", jpegFile}); });
-        line("full decode 12 MP", ours, ref, "djpeg", 1.10);
-    }
-    // 1/8 decode, the same settings on both sides, then the thumbnail settings.
-    {
-        const double ours = bestOf([&] { (void)jpeg::decodeFile(jpegPath, {8, false}); });
-        const double ref = bestOf([&] { runTool({"djpeg", "-scale", "1/8", "-outfile", "/dev/null", jpegFile}); });
-        line("1/8 decode 12 MP", ours, ref, "djpeg -scale 1/8", 1.10);
-        const double oursFast = bestOf([&] { (void)jpeg::decodeFile(jpegPath, {8, true}); });
-        const double refFast = bestOf([&] {
-            runTool({"djpeg", "-scale", "1/8", "-dct", "fast", "-nosmooth", "-outfile", "/dev/null", jpegFile});
-        });
-        line("1/8 decode 12 MP, fast", oursFast, refFast, "djpeg ... -dct fast -nosmooth", 1.10);
-    }
-    // Block-average shrink by 4.
-    {
-        const QImage source = makeScene(3000, 2000);
-        writePpm(source, dir.filePath("shrink.ppm"));
-        const std::string vin = dir.filePath("shrink.v").toStdString();
-        const std::string vout = dir.filePath("shrunk.v").toStdString();
-        runTool({"vips", "copy", dir.filePath("shrink.ppm").toStdString(), vin});
-        const std::vector<std::string> oneThread = {"VIPS_CONCURRENCY=1"};
-        QImage target(750, 500, QImage::Format_BGR888);
-        const double ours = bestOf([&] { ShrinkAverage(&source, &target); });
-        const double ref = bestOf([&] { runTool({"vips", "shrink", vin, vout, "4", "4"}, oneThread); });
-        line("shrink 3000x2000 by 4", ours, ref, "vips shrink (1 thread)", 1.0);
-        // The same with the start-up of the vips program taken out.
-        const std::string tinyIn = dir.filePath("tiny.v").toStdString();
-        const std::string tinyOut = dir.filePath("tinyout.v").toStdString();
-        writePpm(makeScene(8, 8), dir.filePath("tiny.ppm"));
-        runTool({"vips", "copy", dir.filePath("tiny.ppm").toStdString(), tinyIn});
-        const double startup = bestOf([&] { runTool({"vips", "shrink", tinyIn, tinyOut, "4", "4"}, oneThread); });
-        if (ref - startup > 0)
-            line("  (vips start-up of a tiny run removed)", ours, ref - startup, "vips shrink - start-up", 1.0);
-    }
-    // Quarter turn: decode, turn, encode.
-    {
-        const QString outPath = dir.filePath("turned.jpg");
-        const double ours = bestOf([&] {
-            JpegImage source;
-            source.loadFromFile(jpegPath);
-            JpegImage target;
-            target.setQuality(quality);
-            RotateJpeg(source, target, 1);
-            target.saveToFile(outPath);
-        });
-        const std::string out = dir.filePath("turned-im.jpg").toStdString();
-        const double ref = bestOf([&] {
-            runTool({"convert", jpegFile, "-rotate", "90", "-quality", std::to_string(quality), out});
-        });
-        line("RotateJpeg code 1, 12 MP, decode to encode", ours, ref, "convert -rotate 90", 1.0);
-    }
-    return 0;
+    std::printf("making the pictures...\n");
+    const std::vector<Picture> corpus = makeCorpus(dir.filePath(QStringLiteral("pictures")),
+                                                   {{JpegKind::Baseline, 1632, 1224},
+                                                    {JpegKind::Baseline, 4000, 3000},
+                                                    {JpegKind::Baseline, 6000, 4000},
+                                                    {JpegKind::Progressive, 4000, 3000},
+                                                    {JpegKind::Grey, 4000, 3000},
+                                                    {JpegKind::Cmyk, 3264, 2448}},
+                                                   100);
+    std::printf("%s; quality 92; best of %d rounds\n", qPrintable(describe(corpus)), g_rounds);
+    std::printf("machine load (1, 5, 15 minutes): %s\n", qPrintable(machineLoad()));
+    Table table(QStringLiteral("pixel"));
+    decodes(table, corpus);
+    shrinks(table, corpus);
+    rotations(table, corpus);
+    std::printf("\npeak resident memory of this process: %.1f MB\n", peakResidentMB());
+    return table.summary();
 }

@@ -1,15 +1,18 @@
 // Block transfer through the QV simulator paced at 115200 baud: 100 KB in
-// blocks of 4096 bytes. Prints the time taken against the line-rate minimum,
-// the bytes on the wire (both directions) times 10 bits over 115200.
+// blocks of 4096 bytes. Prints the time taken against the least time the
+// link protocol allows for the same exchange: the bytes on the wire (both
+// directions, 10 bits each at 115200) and the pause after DC2, with a camera
+// that answers at once (see bench/support/linkminimum.h).
 // Target: a ratio of at most 1.10.
 
+#include "bench/support/benchkit.h"
+#include "bench/support/linkminimum.h"
 #include "camera/qv/qvengine.h"
 #include "tools/qvsim/qvsim.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,18 +46,23 @@ int main()
     sim.clearTranscript();
 
     QByteArray stream;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::nowMs();
     engine.ReceiveData(stream);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double ms = bench::msSince(start);
     sim.settle();
     if (stream != data) {
         std::fprintf(stderr, "qvlink_bench: the data came through wrong\n");
         return 1;
     }
-    const size_t wire = sim.transcript().size();
-    const double minimum = static_cast<double>(wire) * 10.0 / 115200.0;
-    std::printf("qvlink block transfer: %zu bytes on the wire, %.3f s, line-rate minimum %.3f s, ratio %.3f\n",
-                wire, seconds, minimum, seconds / minimum);
+    const auto transcript = sim.transcript();
+    const bench::LinkMinimum least = bench::leastLinkTime(transcript);
+    std::printf("%zu bytes on the wire: line time %.3f s + prescribed pauses %.3f s - line time during pauses %.3f s"
+                " = least time %.3f s\n",
+                transcript.size(), least.lineSeconds, least.pauseSeconds, least.overlapSeconds, least.seconds);
+    bench::Table table(QStringLiteral("qvlink"));
+    table.add(QStringLiteral("block transfer of 100 KB in 4096-byte blocks"),
+              QStringLiteral("tqvProtocolEngine::ReceiveData (wall)"), ms,
+              QStringLiteral("least time the protocol allows for the same bytes"), least.seconds * 1e3, 1.10);
     engine.ResetSpeed();
-    return seconds / minimum <= 1.10 ? 0 : 3;
+    return table.summary();
 }

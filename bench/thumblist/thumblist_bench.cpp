@@ -1,13 +1,18 @@
-// Ten camera pictures through the whole camera picture list: a simulated
-// camera at 115200 baud with the bytes paced at the line rate, an empty
-// download cache, every picture downloaded, cached and converted. Prints the
-// time taken against the line-rate minimum of the bytes on the wire (10 bits
-// a byte at the speed each went at, both directions), for a classic camera
-// (standard and fine raw pictures) and for a newer camera (1280 x 960 JPEG
-// files). The link's fixed pauses (the probe before each command group)
-// are counted in the time and also shown on their own.
-// Target: a ratio of at most 1.15, the fixed pauses included.
+// Camera pictures through the whole camera picture list (tthumbmanager::
+// LoadPicture: download, cache file, conversion; then the picture decoded as
+// the view would): a simulated camera at 115200 baud with every byte paced
+// at the line rate, an empty download cache. The reference is the least time
+// the link protocol allows for the same exchange: every byte on the wire at
+// its line speed plus the pauses the protocol prescribes (probes, command
+// bytes, block transfers), with a camera that answers at once and a host
+// that computes nothing (see bench/support/linkminimum.h).
+// Classic camera: ten pictures, standard and fine raw data (target: at most
+// 1.05); newer camera: three 1280 x 960 JPEG files, shown for comparison.
+//
+// thumblist_bench      (about 45 s; most of it is line time)
 
+#include "bench/support/benchkit.h"
+#include "bench/support/linkminimum.h"
 #include "camera/qv/qvengine.h"
 #include "camera/thumbmanager.h"
 #include "library/pixel/jpeg.h"
@@ -21,16 +26,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
 using namespace lumvane;
+using namespace lumvane::bench;
 
-// The system clock, adding up the plain sleeps it does.
+// The system clock, adding up the plain sleeps our code does.
 class PauseMeter : public ClockService {
 public:
     PauseMeter() : saved_(&clockService()) { setClockService(this); }
@@ -49,11 +53,11 @@ private:
     ClockService* saved_;
 };
 
-constexpr int Pictures = 10;
 constexpr uint8_t FastIndex = 12; // 115200 baud
 
-// Returns the ratio, or a negative value when the run failed.
-double run(const char* title, qvsim::ModelKind kind, const std::vector<qvsim::Picture>& pictures)
+// Returns false when the run failed.
+bool run(Table& table, const char* title, qvsim::ModelKind kind, const std::vector<qvsim::Picture>& pictures,
+         double target)
 {
     QTemporaryDir cache;
     qvsim::Simulator::Options options;
@@ -62,7 +66,7 @@ double run(const char* title, qvsim::ModelKind kind, const std::vector<qvsim::Pi
     qvsim::Simulator sim(options);
     if (sim.devicePath().isEmpty()) {
         std::fprintf(stderr, "thumblist_bench: %s\n", qPrintable(sim.error()));
-        return -1;
+        return false;
     }
     qvsim::storeOf(sim).with([&](qvsim::CameraState& s) { s.pictures = pictures; });
     test::mapPort(QStringLiteral("COM3:"), sim.devicePath());
@@ -80,55 +84,60 @@ double run(const char* title, qvsim::ModelKind kind, const std::vector<qvsim::Pi
     engine.SetPacketSize(4096);
     if (sim.hostLine().baud != 115200) {
         std::fprintf(stderr, "thumblist_bench: the link did not reach 115200 baud\n");
-        return -1;
+        return false;
     }
     sim.settle();
     sim.clearTranscript();
 
     PauseMeter pauses;
-    const auto start = std::chrono::steady_clock::now();
-    for (int n = 1; n <= Pictures; ++n) {
+    const double start = nowMs();
+    for (int n = 1; n <= int(pictures.size()); ++n) {
         JpegImage picture;
         list.LoadPicture(n, picture, {});
         picture.decode();
         if (picture.isEmpty()) {
             std::fprintf(stderr, "thumblist_bench: picture %d came through empty\n", n);
-            return -1;
+            return false;
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double ms = msSince(start);
     sim.settle();
 
-    double minimum = 0;
     const auto transcript = sim.transcript();
-    for (const auto& entry : transcript)
-        minimum += 10.0 / (entry.direction == qvsim::Direction::HostToCamera ? entry.hostBaud : entry.cameraBaud);
-    const double paused = pauses.sleptMs / 1000.0;
-    std::printf("thumblist %s: %d pictures, %zu bytes on the wire, %.3f s, line-rate minimum %.3f s, ratio %.3f"
-                " (fixed pauses %.3f s; ratio without them %.3f)\n",
-                title, Pictures, transcript.size(), seconds, minimum, seconds / minimum, paused,
-                (seconds - paused) / minimum);
+    const LinkMinimum least = leastLinkTime(transcript);
+    std::printf("\n%s camera, %zu pictures: %zu bytes on the wire; %d probes, %d commands, %d block transfers%s\n"
+                "  line time %.3f s + prescribed pauses %.3f s - line time during pauses %.3f s = least time %.3f s\n"
+                "  our code slept %.3f s in all\n",
+                title, pictures.size(), transcript.size(), least.probes, least.commands, least.transfers,
+                least.unmatchedBytes ? qPrintable(QStringLiteral("; %1 bytes outside the pattern").arg(least.unmatchedBytes))
+                                     : "",
+                least.lineSeconds, least.pauseSeconds, least.overlapSeconds, least.seconds, pauses.sleptMs / 1e3);
+    table.add(QStringLiteral("%1 camera picture list, %2 pictures").arg(QLatin1String(title)).arg(pictures.size()),
+              QStringLiteral("tthumbmanager::LoadPicture of each, then decode (wall)"), ms,
+              QStringLiteral("least time the protocol allows for the same bytes"), least.seconds * 1e3, target);
     engine.ResetSpeed();
-    return seconds / minimum;
+    return true;
 }
 
 } // namespace
 
 int main()
 {
+    pinOneThread();
     // A private port map: never the user's own.
     QTemporaryDir config;
     ::setenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()).constData(), 1);
 
     std::vector<qvsim::Picture> classic, newer;
-    for (int i = 0; i < Pictures; ++i) {
+    for (int i = 0; i < 10; ++i)
         classic.push_back(qvsim::classicPicture(i % 3 == 1, 100 + i));
+    for (int i = 0; i < 3; ++i) {
         const QImage picture = camgen::testPicture(1280, 960, 200 + i);
         newer.push_back({1, jpeg::encode(picture, {90, false}), camgen::makeThumbnail(picture)});
     }
-    const double a = run("classic", qvsim::ModelKind::Classic, classic);
-    const double b = run("newer", qvsim::ModelKind::Newer, newer);
-    if (a < 0 || b < 0)
+    Table table(QStringLiteral("thumblist"));
+    if (!run(table, "classic", qvsim::ModelKind::Classic, classic, 1.05) ||
+        !run(table, "newer", qvsim::ModelKind::Newer, newer, 1.05))
         return 1;
-    return a <= 1.15 && b <= 1.15 ? 0 : 3;
+    return table.summary();
 }

@@ -27,11 +27,16 @@ constexpr int kRawThumbHeight = 60;
 
 const QRect kCamArea(8, 7, 64, 48);  // (8, 7)-(72, 55)
 
+void openForReading(QFile& f, QIODevice::OpenMode extra = {})
+{
+    if (!f.open(QIODevice::ReadOnly | extra))
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(f.fileName(), f.errorString()));
+}
+
 QByteArray readWholeFile(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
+    openForReading(f);
     return f.readAll();
 }
 
@@ -68,12 +73,16 @@ QImage rawThumbnail(const uchar* raw)
     return img;
 }
 
-QImage decodeScaled(const QByteArray& data, int denom)
+// The picture of the file at 1/denom, decoded from the file a piece at a time
+// (a large file is never held whole); info receives the headers' facts.
+QImage decodeScaled(QFile& file, int denom, jpeg::Info* info = nullptr)
 {
     jpeg::DecodeOptions o;
     o.scaleDenom = denom;
     o.fast = true;
-    return jpeg::decode(jpeg::bytes(data), o);
+    if (!file.seek(0))
+        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(file.fileName(), file.errorString()));
+    return jpeg::decode(file, o, info);
 }
 
 } // namespace
@@ -189,14 +198,15 @@ void MakeJPEGThumbnail(const QString& path, QImage& bitmap, int& width, int& hei
     }
     if (IsExifFile(path) && MakeExifThumbnail(path, bitmap))
         return;
-    const QByteArray data = readWholeFile(path);
-    const jpeg::Info info = jpeg::readInfo(jpeg::bytes(data));
-    QImage picture = decodeScaled(data, 8);
+    QFile file(path);
+    openForReading(file, QIODevice::Unbuffered);
+    jpeg::Info info;
+    QImage picture = decodeScaled(file, 8, &info);
     const auto tiny = [&] { return picture.width() < 60 && picture.height() < 45; };
     if (tiny()) {
-        picture = decodeScaled(data, 4);
+        picture = decodeScaled(file, 4);
         if (tiny())
-            picture = decodeScaled(data, 1);
+            picture = decodeScaled(file, 1);
     }
     // The true size from the header (a scaled decode rounds its size up).
     width = info.width;

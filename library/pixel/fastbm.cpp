@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -15,11 +18,56 @@ namespace {
 constexpr int kLargestCapacity = 10000;
 
 int clampByte(long v) { return static_cast<int>(std::clamp(v, 0L, 255L)); }
+
+constexpr qsizetype kHugePage = qsizetype(2) << 20;
+
+// The pixel memory of the large bitmap freed last, kept for the next large
+// bitmap that fits it: fresh memory costs the system a page fault and a
+// cleared page when first touched, a good part of a large decode's time, so
+// pictures of one size shown one after another reuse one block.
+class SpareBlock {
+public:
+    // A block of at least size bytes (but not much more), or none.
+    void* take(size_t size)
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (!memory_ || size_ > size + size / 4 || size_ < size)
+            return nullptr;
+        size_ = 0;
+        return std::exchange(memory_, nullptr);
+    }
+    // Keeps the block in place of the one kept so far.
+    void give(void* memory, size_t size)
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        std::free(memory_);
+        memory_ = memory;
+        size_ = size;
+    }
+
+private:
+    std::mutex lock_;
+    void* memory_ = nullptr;
+    size_t size_ = 0;
+};
+
+// Never destroyed: bitmaps freed while the program ends may still hand
+// their memory back to it.
+SpareBlock& spareBlock()
+{
+    static SpareBlock& spare = *new SpareBlock;
+    return spare;
+}
+
+struct Block {
+    void* memory;
+    size_t size;
+};
+
 } // namespace
 
 QImage NewBitmap(int width, int height)
 {
-    constexpr qsizetype kHugePage = qsizetype(2) << 20;
     if (width <= 0 || height <= 0)
         return QImage(width, height, QImage::Format_BGR888);
     const qsizetype bytesPerLine = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
@@ -27,12 +75,19 @@ QImage NewBitmap(int width, int height)
     if (bytes < 4 * kHugePage)
         return QImage(width, height, QImage::Format_BGR888);
     const size_t size = static_cast<size_t>((bytes + kHugePage - 1) / kHugePage * kHugePage);
-    void* memory = std::aligned_alloc(static_cast<size_t>(kHugePage), size);
-    if (!memory)
-        return QImage(width, height, QImage::Format_BGR888);
-    madvise(memory, size, MADV_HUGEPAGE);  // a hint: ignored where not offered
+    void* memory = spareBlock().take(size);
+    if (!memory) {
+        memory = std::aligned_alloc(static_cast<size_t>(kHugePage), size);
+        if (!memory)
+            return QImage(width, height, QImage::Format_BGR888);
+        madvise(memory, size, MADV_HUGEPAGE);  // a hint: ignored where not offered
+    }
     return QImage(static_cast<uchar*>(memory), width, height, bytesPerLine, QImage::Format_BGR888,
-                  [](void* info) { std::free(info); }, memory);
+                  [](void* info) {
+                      const std::unique_ptr<Block> block(static_cast<Block*>(info));
+                      spareBlock().give(block->memory, block->size);
+                  },
+                  new Block{memory, size});
 }
 
 tfastbm::tfastbm() : rows_(new uint8_t*[kLargestCapacity]()) {}

@@ -31,7 +31,8 @@ inline constexpr uint8_t BlueOf(Color c) { return static_cast<uint8_t>(c >> 16);
 
 // A new 24-bit bitmap (contents undefined; a null image when memory runs out).
 // Large ones are backed by huge pages where the system offers them, which
-// saves a good part of the cost of first touching their memory.
+// saves a good part of the cost of first touching their memory, and the
+// memory of the large one freed last is kept for the next that fits it.
 QImage NewBitmap(int width, int height);
 
 class tfastbm {

@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QString>
 
+class QIODevice;
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -45,6 +47,10 @@ Info readInfo(std::span<const uint8_t> data);
 
 // Decodes to a 24-bit bitmap (grey and CMYK pictures become colour).
 QImage decode(std::span<const uint8_t> data, const DecodeOptions& options = {});
+// The same from an open device, from where it stands, read a piece at a time,
+// so that a large file is never held whole; info (when given) receives the
+// headers' facts.
+QImage decode(QIODevice& device, const DecodeOptions& options = {}, Info* info = nullptr);
 QImage decodeFile(const QString& path, const DecodeOptions& options = {});
 
 struct EncodeOptions {

@@ -149,3 +149,21 @@ TEST(NewBitmap, LargeAndSmallBitmapsBehaveAlike)
         EXPECT_EQ(shared, plain);
     }
 }
+
+TEST(NewBitmap, FreedLargeMemoryServesTheNextBitmapButNeverTwoAtOnce)
+{
+    const uchar* freed = nullptr;
+    {
+        const QImage first = NewBitmap(4000, 3000);
+        freed = first.constBits();
+    }
+    QImage second = NewBitmap(3999, 2990);  // fits the freed block
+    EXPECT_EQ(second.constBits(), freed);
+    QImage third = NewBitmap(4000, 3000);  // the block is taken: fresh memory
+    EXPECT_NE(third.constBits(), second.constBits());
+    second.fill(Qt::white);
+    third.fill(Qt::black);
+    EXPECT_EQ(test::rgbAt(second, 3998, 2989), 0xffffffu);
+    second = QImage();
+    EXPECT_NE(NewBitmap(2001, 1500).constBits(), freed);  // a quarter of the block: not served from it
+}

@@ -1,11 +1,11 @@
 #include "tests/pixel/fixtures.h"
 
+#include "tools/camgen/camgen.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace lumvane::test {
 
@@ -67,37 +67,18 @@ namespace {
 QByteArray writeJpeg(int width, int height, int components, J_COLOR_SPACE space,
                      const std::vector<uint8_t>& pixel, bool progressive444 = false)
 {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = static_cast<JDIMENSION>(width);
-    c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = components;
-    c.in_color_space = space;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    if (progressive444) {
-        for (int i = 0; i < c.num_components; ++i)
-            c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-        jpeg_simple_progression(&c);
-    }
-    jpeg_start_compress(&c, TRUE);
     std::vector<uint8_t> row(static_cast<size_t>(width * components));
     for (int x = 0; x < width; ++x)
         for (int i = 0; i < components; ++i)
             row[static_cast<size_t>(x * components + i)] = pixel[static_cast<size_t>(i)];
-    JSAMPROW rowPtr = row.data();
-    while (c.next_scanline < c.image_height)
-        jpeg_write_scanlines(&c, &rowPtr, 1);
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    QByteArray out(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
-    std::free(buffer);
-    return out;
+    const std::vector<const uint8_t*> rows(static_cast<size_t>(height), row.data());
+    return camgen::compressRows(width, height, components, space, 95, rows.data(), [&](jpeg_compress_struct& c) {
+        if (progressive444) {
+            for (int i = 0; i < c.num_components; ++i)
+                c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+            jpeg_simple_progression(&c);
+        }
+    });
 }
 } // namespace
 
@@ -116,6 +97,27 @@ QByteArray cmykJpeg(int width, int height, uint8_t c, uint8_t m, uint8_t y, uint
 QByteArray progressive444Jpeg(int width, int height)
 {
     return writeJpeg(width, height, 3, JCS_RGB, {200, 100, 50}, true);
+}
+
+std::vector<uint8_t> cmykChannels(const QByteArray& jpeg)
+{
+    jpeg_decompress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&c, TRUE);
+    c.out_color_space = JCS_CMYK;
+    jpeg_start_decompress(&c);
+    const size_t stride = size_t(c.output_width) * 4;
+    std::vector<uint8_t> out(stride * c.output_height);
+    while (c.output_scanline < c.output_height) {
+        JSAMPROW row = out.data() + stride * c.output_scanline;
+        jpeg_read_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    return out;
 }
 
 } // namespace lumvane::test

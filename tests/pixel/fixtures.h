@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 namespace lumvane::test {
 
@@ -29,5 +30,9 @@ QByteArray greyJpeg(int width, int height, uint8_t level);
 QByteArray cmykJpeg(int width, int height, uint8_t c, uint8_t m, uint8_t y, uint8_t k);
 // A progressive colour JPEG without chroma subsampling, of one colour.
 QByteArray progressive444Jpeg(int width, int height);
+
+// The four channels of a CMYK JPEG as libjpeg itself decodes them, row after
+// row without padding.
+std::vector<uint8_t> cmykChannels(const QByteArray& jpeg);
 
 } // namespace lumvane::test

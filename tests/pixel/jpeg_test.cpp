@@ -2,7 +2,9 @@
 #include "library/pixel/jpegimage.h"
 #include "tests/pixel/fixtures.h"
 #include "tests/support/test_env.h"
+#include "tools/camgen/camgen.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -110,6 +112,74 @@ TEST(Jpeg, GreyAndCmykBecomeColour)
     // Half black on white paper: mid grey.
     const QByteArray half = test::cmykJpeg(16, 16, 0, 0, 0, 128);
     expectNear(rgbAt(jpeg::decode(jpeg::bytes(half), {2, true}), 4, 4), 0x7f7f7f, 3);
+}
+
+TEST(Jpeg, CmykTakesEveryPixelsChannelsTimesItsBlack)
+{
+    // A photograph-like CMYK picture of an odd width, so that every pixel
+    // position of a row (its tail included) meets the conversion.
+    const QByteArray cmyk = camgen::encodeJpeg(camgen::photoPicture(101, 37, 5), camgen::JpegKind::Cmyk, 90);
+    const std::vector<uint8_t> channels = test::cmykChannels(cmyk);
+    const QImage picture = jpeg::decode(jpeg::bytes(cmyk));
+    ASSERT_EQ(picture.size(), QSize(101, 37));
+    int wrong = 0;
+    for (int y = 0; y < 37; ++y)
+        for (int x = 0; x < 101; ++x) {
+            const uint8_t* p = channels.data() + 4 * (size_t(y) * 101 + size_t(x));
+            const unsigned k = p[3];
+            const uint32_t want = (p[0] * k / 255) << 16 | (p[1] * k / 255) << 8 | p[2] * k / 255;
+            wrong += rgbAt(picture, x, y) != want;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(Jpeg, DeviceDecodeMatchesTheDecodeOfTheBytes)
+{
+    // Larger than the reading piece, and with a segment to skip that spans
+    // the end of a piece.
+    const QByteArray photo = camgen::encodeJpeg(camgen::photoPicture(640, 480, 3), camgen::JpegKind::Baseline, 95);
+    ASSERT_GT(photo.size(), 64 * 1024);
+    QByteArray padded = photo;
+    padded.insert(2, QByteArray("\xFF\xEF\xFF\xFF", 4) + QByteArray(0xFFFF - 2, 'x'));
+    const QByteArray good = jpeg::encode(test::patternImage(80, 48), {75, true});
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const Case cases[] = {{"baseline", photo},
+                          {"skipped segment", padded},
+                          {"progressive", good},
+                          {"grey", test::greyJpeg(20, 10, 77)},
+                          {"cmyk", test::cmykJpeg(16, 16, 0, 255, 255, 0)},
+                          {"no end marker", good.left(good.size() - 2)},
+                          {"cut short", photo.left(photo.size() / 2)},
+                          {"not a picture", QByteArray("GIF89a and more")}};
+    for (const Case& c : cases) {
+        for (const jpeg::DecodeOptions options : {jpeg::DecodeOptions{1, false}, jpeg::DecodeOptions{8, true}}) {
+            QString fromBytes, fromDevice;
+            QImage want, got;
+            try {
+                want = jpeg::decode(jpeg::bytes(c.data), options);
+            } catch (const jpeg::JpegError& e) {
+                fromBytes = e.message();
+            }
+            QBuffer device;
+            device.setData(c.data);
+            ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+            jpeg::Info info;
+            try {
+                got = jpeg::decode(device, options, &info);
+                EXPECT_EQ(info.width, jpeg::readInfo(jpeg::bytes(c.data)).width) << c.name;
+            } catch (const jpeg::JpegError& e) {
+                fromDevice = e.message();
+            }
+            EXPECT_EQ(fromDevice, fromBytes) << c.name;
+            EXPECT_EQ(got, want) << c.name << " at 1/" << options.scaleDenom;
+        }
+    }
+    QBuffer empty;
+    ASSERT_TRUE(empty.open(QIODevice::ReadOnly));
+    EXPECT_THROW(jpeg::decode(empty), jpeg::JpegError);
 }
 
 TEST(Jpeg, QualityIsClampedAndChangesTheSize)

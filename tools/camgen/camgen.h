@@ -13,7 +13,12 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <stdexcept>
+
+#include <jpeglib.h>
 
 namespace lumvane::camgen {
 
@@ -44,5 +49,26 @@ QByteArray makeYCbCr422Thumbnail(const QImage& picture);
 
 // A deterministic picture with gradients, edges and saturated colours.
 QImage testPicture(int width, int height, int seed = 0);
+
+// A deterministic photograph-like picture (sky, sun, hills, fields, fine
+// texture and sensor noise), different for every seed, whose JPEG files have
+// about the size of a camera's. Format_RGB888.
+QImage photoPicture(int width, int height, int seed);
+
+// The kinds of JPEG file found on disks: colour 4:2:0 baseline or progressive
+// (libjpeg's simple progression), one-component grey, and Adobe CMYK (stored
+// inverted, YCCK-transformed, as image editors write it).
+enum class JpegKind { Baseline, Progressive, Grey, Cmyk };
+
+// Encodes picture (any format) as a JPEG file of the kind.
+QByteArray encodeJpeg(const QImage& picture, JpegKind kind, int quality);
+
+// libjpeg's compressor, to memory, with its defaults and the quality, over a
+// table of height rows (width x components bytes each, in space), handed to
+// libjpeg in one call; configure, when given, changes further settings before
+// the compression starts. libjpeg's errors raise GenError.
+QByteArray compressRows(int width, int height, int components, J_COLOR_SPACE space, int quality,
+                        const uint8_t* const* rows,
+                        const std::function<void(jpeg_compress_struct&)>& configure = {});
 
 } // namespace lumvane::camgen
