@@ -129,8 +129,9 @@ TEST(MdStart, StoredStartUpImportAndTheSwitches)
         MdWindow w(c.arguments);
         w.form.Timer3Timer();
         EXPECT_EQ(w.imports, c.imports) << c.stored << " " << c.arguments.join(" ").toStdString();
-        if (c.imports)
+        if (c.imports) {
             EXPECT_EQ(w.form.pagecontrol1->currentWidget(), w.form.TabSheet8);
+        }
     }
 }
 
