@@ -8,6 +8,7 @@
 #include "library/catalogue/imagecollection.h"
 #include "library/ui/diskthumbmanager.h"
 #include "library/ui/drawgrid1.h"
+#include "library/ui/foldertree.h"
 #include "platform/clock.h"
 #include "platform/guard.h"
 
@@ -20,13 +21,11 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -38,18 +37,6 @@
 namespace lumvane {
 
 namespace {
-
-// Brings the current folder into view with its name's start visible.
-void showCurrentFolder(QTreeView* view)
-{
-    const QModelIndex index = view->currentIndex();
-    if (!index.isValid())
-        return;
-    view->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    QScrollBar* bar = view->horizontalScrollBar();
-    const int left = view->visualRect(index).left() + bar->value() - 2 * view->indentation();
-    bar->setValue(std::max(0, left));
-}
 
 template <class W>
 W* named(W* widget, const char* name)
@@ -82,52 +69,15 @@ QSlider* slider(const char* name, int low, int high)
     return s;
 }
 
-// A folder list over the file system, folders only.
-QTreeView* folderView(const char* name, QFileSystemModel*& model, QObject* owner)
+// A folder list over the file system; the window's lists share one model.
+tfoldertree* folderView(const char* name, QFileSystemModel*& model, QObject* owner)
 {
-    if (!model) {
-        model = new QFileSystemModel(owner);
-        model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-        model->setRootPath(QStringLiteral("/"));
-    }
-    auto* view = named(new QTreeView, name);
-    view->setModel(model);
-    for (int c = 1; c < model->columnCount(); ++c)
-        view->hideColumn(c);
-    view->header()->hide();
-    view->setIndentation(10);
-    // Deep folders scroll sideways rather than losing their names.
-    view->header()->setStretchLastSection(false);
-    view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    // Branches load in the background: the chosen folder is brought into
-    // view again once its branch is there.
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] { showCurrentFolder(view); });
-    view->setRootIndex(model->index(QStringLiteral("/")));
-    return view;
+    if (!model)
+        model = tfoldertree::NewModel(owner);
+    return named(new tfoldertree(model), name);
 }
 
 }
-
-void selectFolder(QTreeView* view, QFileSystemModel* model, const QString& folder)
-{
-    const QModelIndex index = model->index(QDir::cleanPath(folder));
-    if (!index.isValid())
-        return;
-    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
-        view->expand(up);
-    view->setCurrentIndex(index);
-    showCurrentFolder(view);
-}
-
-namespace {
-
-QString viewFolder(QTreeView* view, QFileSystemModel* model)
-{
-    const QModelIndex index = view->currentIndex();
-    return index.isValid() ? model->filePath(index) : QString();
-}
-
-} // namespace
 
 void TForm1::buildSidePanel()
 {
@@ -329,8 +279,7 @@ void TForm1::buildSavingPage(QWidget* page)
     l->addWidget(DriveComboBox2);
     DirectoryListBox2 = folderView("DirectoryListBox2", folderModel_, this);
     DirectoryListBox2->setMinimumHeight(90);
-    connect(DirectoryListBox2->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { LabelOutputFolder->setText(viewFolder(DirectoryListBox2, folderModel_)); });
+    DirectoryListBox2->OnChange = [this] { LabelOutputFolder->setText(DirectoryListBox2->Folder()); };
     l->addWidget(DirectoryListBox2, 1);
     QVBoxLayout* inner = nullptr;
     QGroupBox* automatic = group(QStringLiteral("  Automatically Save  "), inner);
@@ -379,8 +328,7 @@ void TForm1::buildFilesPage(QWidget* page)
 {
     QVBoxLayout* l = pageLayout(page);
     directoryoutline1 = folderView("directoryoutline1", folderModel_, this);
-    connect(directoryoutline1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            guardedHandler([this] { directoryoutline1Change(); }));
+    directoryoutline1->OnChange = guardedHandler([this] { directoryoutline1Change(); });
     l->addWidget(directoryoutline1, 1);
 }
 
@@ -500,7 +448,7 @@ void TForm1::SettingsToControls()
         // The stored drive letter is kept; the folder list shows the whole file system.
         DriveComboBox2->addItem(QStringLiteral("/"), static_cast<int>(drive));
         const QString folder = ConfigData.outputFolder.isEmpty() ? QDir::currentPath() : ConfigData.outputFolder.text();
-        selectFolder(DirectoryListBox2, folderModel_, folder);
+        DirectoryListBox2->Choose(folder);
         LabelOutputFolder->setText(folder);
     });
     CheckBoxSaveJpeg->setChecked(ConfigData.saveJpeg != 0);
@@ -548,7 +496,7 @@ void TForm1::ControlsToSettings()
     ConfigData.jpegQuality = TrackBar2->value() == 0 ? 1 : TrackBar2->value();
 
     ConfigData.outputDrive = static_cast<u8>(DriveComboBox2->currentData().toInt());
-    const QString folder = viewFolder(DirectoryListBox2, folderModel_);
+    const QString folder = DirectoryListBox2->Folder();
     if (!folder.isEmpty())
         ConfigData.outputFolder.set(folder.left(255));
     ConfigData.saveJpeg = CheckBoxSaveJpeg->isChecked();
@@ -647,8 +595,8 @@ void TForm1::TabSheet5Enter()
     SetSidePanelWidth(true);
     SettingsToControls();
     // The folder list is read again from the file system.
-    if (folderModel_)
-        selectFolder(DirectoryListBox2, folderModel_, ConfigData.outputFolder.text());
+    if (DirectoryListBox2)
+        DirectoryListBox2->Choose(ConfigData.outputFolder.text());
 }
 
 void TForm1::TabSheet3Exit() { ControlsToSettings(); }

@@ -17,6 +17,7 @@
 #include "camera/qv/qvengine.h"
 #include "camera/thumbmanager.h"
 #include "library/ui/drawgrid1.h"
+#include "library/ui/foldertree.h"
 #include "platform/clock.h"
 #include "platform/edition.h"
 #include "platform/error.h"
@@ -27,8 +28,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileSystemModel>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeView>
 #include <QCoreApplication>
@@ -235,10 +234,8 @@ void TForm1::DiskFolderChanged()
 {
     // The tree follows the browser without running its own change handler.
     QString folder = DiskManager->Folder();
-    if (directoryoutline1 && folderModel_) {
-        const QSignalBlocker block(directoryoutline1->selectionModel());
-        selectFolder(directoryoutline1, folderModel_, folder);
-    }
+    if (directoryoutline1)
+        directoryoutline1->Choose(folder);
     BrowserFolder = folder;
     Label27->setText(QStringLiteral("  ") + folder);
     Label27->setToolTip(folder);
@@ -246,10 +243,9 @@ void TForm1::DiskFolderChanged()
 
 void TForm1::directoryoutline1Change()
 {
-    const QModelIndex index = directoryoutline1->currentIndex();
-    if (!index.isValid())
+    QString folder = directoryoutline1->Folder();
+    if (folder.isEmpty())
         return;
-    QString folder = folderModel_->filePath(index);
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     BrowserFolder = folder;
@@ -537,10 +533,8 @@ void TForm1::initTree()
 {
     DebugCheckpoint(QStringLiteral("init17"));
     try {
-        const QSignalBlocker block(directoryoutline1->selectionModel());
-        if (!folderModel_->index(QDir::cleanPath(BrowserFolder)).isValid())
+        if (!directoryoutline1->Choose(BrowserFolder))
             throw Error(QStringLiteral("no such folder"));
-        selectFolder(directoryoutline1, folderModel_, BrowserFolder);
         directoryoutline1->setEnabled(true);
     } catch (...) {
         errorBox(QStringLiteral("There was a problem setting the directory ") + BrowserFolder);

@@ -62,11 +62,10 @@ class TDrawGrid1;
 class Toverdeldlg;
 class tfilenamer;
 class tnamingpanel;
-// Selects a folder in a folder view, opening the branches above it.
-void selectFolder(QTreeView* view, QFileSystemModel* model, const QString& folder);
 class TMenuButton;
 class TRoundLed;
 class tdiskthumbmanager;
+class tfoldertree;
 class tcamerapanel;
 class tformcamerahost;
 class tqvProtocolEngine;
@@ -340,7 +339,7 @@ public:
     // browse page
     TDrawGrid1* DrawGrid12 = nullptr;
     QLabel* Label27 = nullptr;
-    QTreeView* directoryoutline1 = nullptr;
+    tfoldertree* directoryoutline1 = nullptr;
     QPushButton* BitBtn19 = nullptr; // Refresh
     QPushButton* BitBtn7 = nullptr;  // Today
     QCheckBox* CheckBoxFolders = nullptr;
@@ -379,7 +378,7 @@ public:
     QRadioButton* RadioButtonCorrOff = nullptr;
     // saving page
     QComboBox* DriveComboBox2 = nullptr;
-    QTreeView* DirectoryListBox2 = nullptr;
+    tfoldertree* DirectoryListBox2 = nullptr;
     QLabel* LabelOutputFolder = nullptr;
     QCheckBox* CheckBoxSaveJpeg = nullptr;
     QCheckBox* CheckBoxSaveCam = nullptr;

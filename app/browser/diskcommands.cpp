@@ -13,6 +13,7 @@
 #include "library/ui/dialogs/renamedlg.h"
 #include "library/ui/dialogs/tidydb.h"
 #include "library/ui/diskthumbmanager.h"
+#include "library/ui/foldertree.h"
 #include "platform/fs.h"
 #include "platform/guard.h"
 #include "platform/prompt.h"

@@ -6,6 +6,7 @@
 #include "library/catalogue/imagecollection.h"
 #include "library/ui/dialogs/findpics.h"
 #include "library/ui/drawgrid1.h"
+#include "library/ui/foldertree.h"
 #include "platform/fs.h"
 #include "tests/browser/fixture.h"
 #include "tests/mainpages/fixtures.h"

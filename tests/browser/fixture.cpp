@@ -1,6 +1,7 @@
 #include "tests/browser/fixture.h"
 
 #include "library/ui/drawgrid1.h"
+#include "library/ui/foldertree.h"
 #include "tests/mainpages/fixtures.h"
 #include "tests/support/test_env.h"
 

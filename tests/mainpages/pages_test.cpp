@@ -4,6 +4,7 @@
 
 #include "app/plumvane.h"
 #include "app/widgets/roundled.h"
+#include "library/ui/foldertree.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "tests/mainpages/fixtures.h"
@@ -13,6 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -400,4 +403,22 @@ TEST(Lamps, TenLampsOnTheirPagesWithTheirColours)
     led->SetLedStatus(TLedStatus::lsOn);
     EXPECT_EQ(led->BlinkTimer(), nullptr);
     EXPECT_TRUE(led->IsLit());
+}
+
+TEST(Pages, SavingFolderListStoresAFolderMadeAfterItsParentWasListed)
+{
+    Window w;
+    const QString base = test::freshDir("saving");
+    w.form.ConfigData.outputFolder.set(base);
+    w.action("SavingPictures1")->trigger();
+    auto* list = w.form.DirectoryListBox2;
+    ASSERT_EQ(list->Folder(), base);
+    auto* model = qobject_cast<QFileSystemModel*>(list->model());
+    QTest::qWait(300); // the list has read the folder
+    ASSERT_TRUE(QDir(base).mkdir("new"));
+    list->setCurrentIndex(model->index(base + "/new"));
+    EXPECT_EQ(w.form.findChild<QLabel*>("Label5")->text(), base + "/new");
+    QTest::qWait(300); // the model reads the folder again after the change
+    w.form.ControlsToSettings();
+    EXPECT_EQ(w.form.ConfigData.outputFolder.text(), base + "/new");
 }

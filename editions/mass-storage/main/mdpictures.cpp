@@ -12,6 +12,7 @@
 #include "library/print/conman.h"
 #include "library/print/pringraf.h"
 #include "library/ui/diskthumbmanager.h"
+#include "library/ui/foldertree.h"
 #include "library/ui/dialogs/dialogkit.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
