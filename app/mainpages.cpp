@@ -539,9 +539,9 @@ void TForm1::pagecontrol1Change()
         TabSheet3Enter();
     else if (number == 5)
         TabSheet5Enter();
-    else if (number == 10)
+    else if (number == 10 && RetouchPanels)
         RetouchPanels->TabSheet10Enter();
-    else if (number == 11)
+    else if (number == 11 && RetouchPanels)
         RetouchPanels->tabcorrectionEnter();
     if (number != 1)
         SetSidePanelWidth(true);
@@ -554,7 +554,7 @@ void TForm1::pagecontrol1Changing()
         TabSheet1Exit();
     else if (number == 3 || number == 5 || number == 7)
         TabSheet3Exit();
-    else if (number == 11)
+    else if (number == 11 && RetouchPanels)
         RetouchPanels->tabcorrectionExit();
 }
 
