@@ -1,5 +1,6 @@
 // The main window's menus, its tool bar and the side panel's own menu.
 
+#include "app/menubuilder.h"
 #include "app/menubutton.h"
 #include "app/plumvane.h"
 #include "library/ui/drawgrid1.h"
@@ -18,75 +19,9 @@
 namespace lumvane {
 
 namespace {
-
-using Handler = std::function<void()>;
-
-// Builds menu items with component names; an item without a handler belongs
-// to a feature still to come and says so when used.
-class MenuBuilder {
-public:
-    explicit MenuBuilder(QWidget* owner) : owner_(owner) {}
-
-    QAction* item(QMenu* menu, const QString& caption, Handler handler = {}, const char* name = nullptr,
-                  const QKeySequence& shortcut = {})
-    {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(uniqueName(name ? QString::fromLatin1(name) : nameFromCaption(caption)));
-        if (!shortcut.isEmpty())
-            action->setShortcut(shortcut);
-        if (!handler)
-            handler = [] { TForm1::NotAvailableYet(); };
-        QObject::connect(action, &QAction::triggered, owner_, guardedHandler(std::move(handler)));
-        return action;
-    }
-
-    QMenu* menu(QMenu* parent, const QString& caption, const char* name)
-    {
-        QMenu* sub = parent->addMenu(caption);
-        sub->setObjectName(uniqueName(QString::fromLatin1(name)));
-        return sub;
-    }
-
-    QMenu* menu(QMenuBar* bar, const QString& caption, const char* name)
-    {
-        QMenu* sub = bar->addMenu(caption);
-        sub->setObjectName(uniqueName(QString::fromLatin1(name)));
-        return sub;
-    }
-
-private:
-    static QString nameFromCaption(const QString& caption)
-    {
-        QString name;
-        for (QChar c : caption)
-            if (c.isLetterOrNumber())
-                name += c;
-        return name + QLatin1Char('1');
-    }
-
-    QString uniqueName(QString name)
-    {
-        if (!used_.contains(name)) {
-            used_.insert(name);
-            return name;
-        }
-        QString base = name;
-        if (base.endsWith(QLatin1Char('1')))
-            base.chop(1);
-        for (int n = 2;; ++n) {
-            const QString candidate = base + QString::number(n);
-            if (!used_.contains(candidate)) {
-                used_.insert(candidate);
-                return candidate;
-            }
-        }
-    }
-
-    QWidget* owner_;
-    QSet<QString> used_;
-};
-
+using Handler = MenuHandler;
 } // namespace
+
 
 void TForm1::NotAvailableYet() { informationBox(QStringLiteral("This command is not available yet.")); }
 
@@ -250,9 +185,6 @@ void TForm1::buildMenus()
     About1 = b.item(help, QStringLiteral("&About..."), [this] { About1Click(); }, "About1");
 
     // The side panel's and the status bar's menu: one radio item per page.
-    PopupMenu8 = new QMenu(this);
-    PopupMenu8->setObjectName(QStringLiteral("PopupMenu8"));
-    auto* pages = new QActionGroup(PopupMenu8);
     const std::pair<const char*, Handler> panelItems[] = {
         {"Disk Browser", disk},
         {"Camera Thumbnails", thumbnails1},
@@ -267,20 +199,7 @@ void TForm1::buildMenus()
         {"AutoCapture", autoCapture3},
         {"ReSize && Correction", correction},
     };
-    pages->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    int panelIndex = 0;
-    for (const auto& [caption, handler] : panelItems) {
-        const QByteArray name = "PopupMenu8Item" + QByteArray::number(panelIndex++);
-        QAction* action = b.item(PopupMenu8, QString::fromLatin1(caption), handler, name.constData());
-        action->setCheckable(true);
-        pages->addAction(action);
-    }
-    connect(PopupMenu8, &QMenu::aboutToShow, this, guardedHandler([this] { PopupMenu8Popup(); }));
-    for (QWidget* w : {static_cast<QWidget*>(pagecontrol1), Panel1}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { PopupMenu8->popup(w->mapToGlobal(at)); });
-    }
+    InstallSidePanelMenu(b, panelItems, [this] { PopupMenu8Popup(); });
 
     // The browser grid's menu.
     auto* gridMenu = new QMenu(this);
@@ -298,30 +217,8 @@ void TForm1::buildMenus()
     DrawGrid12->SetPopupMenu(gridMenu);
 
     // Tool bar buttons: each but Back, Forward and Stop has a menu of its own.
-    auto* toolBar = findChild<QToolBar*>(QStringLiteral("ToolBar1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolBar->setIconSize(QSize(24, 24));
-    QStyle* st = style();
-    auto button = [&](const char* name, const QString& caption, const QString& hint, QStyle::StandardPixmap icon,
-                      bool withMenu) {
-        auto* bt = new TMenuButton;
-        bt->setObjectName(QString::fromLatin1(name));
-        bt->setText(caption);
-        bt->setToolTip(hint);
-        bt->setIcon(st->standardIcon(icon));
-        bt->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        bt->setAutoRaise(true);
-        bt->setMinimumWidth(52);
-        if (withMenu) {
-            bt->ButtonMenu = new QMenu(bt);
-            bt->ButtonMenu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
-            bt->OnPopup = [this](TMenuButton* source) { PopupButtonMenu(source); };
-        }
-        toolBar->insertWidget(toolBar->actions().value(toolBar->actions().size() - 1), bt);
-        menuButtons_.append(bt);
-        return bt;
-    };
-    // The Stop button is already on the bar; the others go in front of it.
+    auto button = [this](const char* name, const QString& caption, const QString& hint, QStyle::StandardPixmap icon,
+                         bool withMenu) { return AddToolButton(name, caption, hint, icon, withMenu); };
     TMenuButton* back = button("BitBtn_1", QStringLiteral("Back"), QStringLiteral("Previous Picture"),
                                QStyle::SP_ArrowBack, false);
     connect(back, &QToolButton::clicked, this, guardedHandler([this] { ToolButton5Click(); }));
@@ -397,6 +294,52 @@ void TForm1::buildMenus()
            [this] { AutoCaptureSettings1Click(); }, "AutoCaptureSettings1");
     b.item(autoCapture->ButtonMenu, QStringLiteral("AutoCapture settings for USB / Card..."),
            [this] { AutoCapturesettingsforUSBCard1Click(); }, "AutoCapturesettingsforUSBCard1");
+}
+
+TMenuButton* TForm1::AddToolButton(const char* name, const QString& caption, const QString& hint,
+                                   QStyle::StandardPixmap icon, bool withMenu)
+{
+    auto* toolBar = findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar->setIconSize(QSize(24, 24));
+    auto* bt = new TMenuButton;
+    bt->setObjectName(QString::fromLatin1(name));
+    bt->setText(caption);
+    bt->setToolTip(hint);
+    bt->setIcon(style()->standardIcon(icon));
+    bt->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bt->setAutoRaise(true);
+    bt->setMinimumWidth(52);
+    if (withMenu) {
+        bt->ButtonMenu = new QMenu(bt);
+        bt->ButtonMenu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
+        bt->OnPopup = [this](TMenuButton* source) { PopupButtonMenu(source); };
+    }
+    // The Stop button is already on the bar; the others go in front of it.
+    toolBar->insertWidget(toolBar->actions().value(toolBar->actions().size() - 1), bt);
+    return bt;
+}
+
+void TForm1::InstallSidePanelMenu(MenuBuilder& b, std::span<const std::pair<const char*, MenuHandler>> items,
+                                  const MenuHandler& onPopup)
+{
+    PopupMenu8 = new QMenu(this);
+    PopupMenu8->setObjectName(QStringLiteral("PopupMenu8"));
+    auto* pages = new QActionGroup(PopupMenu8);
+    pages->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    int panelIndex = 0;
+    for (const auto& [caption, handler] : items) {
+        const QByteArray name = "PopupMenu8Item" + QByteArray::number(panelIndex++);
+        QAction* action = b.item(PopupMenu8, QString::fromLatin1(caption), handler, name.constData());
+        action->setCheckable(true);
+        pages->addAction(action);
+    }
+    connect(PopupMenu8, &QMenu::aboutToShow, this, guardedHandler(onPopup));
+    for (QWidget* w : {static_cast<QWidget*>(pagecontrol1), Panel1}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint& at) { PopupMenu8->popup(w->mapToGlobal(at)); });
+    }
 }
 
 void TForm1::PopupMenu8Popup()

@@ -74,33 +74,18 @@ tfoldertree* folderView(const char* name, QFileSystemModel*& model, QObject* own
 
 }
 
-void TForm1::buildSidePages()
+void TForm1::buildSidePanel()
 {
     // The side panel is designed for a narrow standard font.
     QFont small = pagecontrol1->font();
     small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.5));
     pagecontrol1->setFont(small);
-    // The measuring label takes its caption's width at the panel's font, so
-    // the wide panel grows with the font as designed.
-    Label49->setFont(small);
-    Label49->adjustSize();
-    Label49->resize(std::max(Label49->width(), 78), Label49->height());
     // Compact tabs, so the four shown ones fit the panel's width.
     pagecontrol1->tabBar()->setStyleSheet(QStringLiteral(
         "QTabBar::tab { padding: 3px 1px; border: 1px solid palette(mid); border-bottom: none;"
         " border-top-left-radius: 3px; border-top-right-radius: 3px; background: palette(button);"
         " margin-top: 2px; }"
         "QTabBar::tab:selected { background: palette(window); margin-top: 0px; }"));
-    buildSetupPage(SidePage(3));
-    buildFilesPage(SidePage(4));
-    buildSavingPage(SidePage(5));
-    buildLumvanePage(SidePage(6));
-    buildImagePage(SidePage(7));
-    buildAutoCapturePage(SidePage(8));
-    buildRotatePage(SidePage(9));
-
-    // The retouch, resize-and-correction and movie maker pages are built by
-    // their panels (the window's constructor makes them).
 
     connect(pagecontrol1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
         guarded([&] {
@@ -116,6 +101,25 @@ void TForm1::buildSidePages()
     resizetimer->setObjectName(QStringLiteral("resizetimer"));
     resizetimer->setInterval(400);
     connect(resizetimer, &QTimer::timeout, this, [this] { resizetimerTimer(); });
+}
+
+void TForm1::buildSidePages()
+{
+    // The measuring label takes its caption's width at the panel's font, so
+    // the wide panel grows with the font as designed.
+    Label49->setFont(pagecontrol1->font());
+    Label49->adjustSize();
+    Label49->resize(std::max(Label49->width(), 78), Label49->height());
+    buildSetupPage(SidePage(3));
+    buildFilesPage(SidePage(4));
+    buildSavingPage(SidePage(5));
+    buildLumvanePage(SidePage(6));
+    buildImagePage(SidePage(7));
+    buildAutoCapturePage(SidePage(8));
+    buildRotatePage(SidePage(9));
+
+    // The retouch, resize-and-correction and movie maker pages are built by
+    // their panels (the window's constructor makes them).
 }
 
 void TForm1::buildSetupPage(QWidget* page)
@@ -546,9 +550,9 @@ void TForm1::pagecontrol1Change()
         TabSheet5Enter();
     else if (number == 8)
         TabSheet8Enter();
-    else if (number == 10)
+    else if (number == 10 && RetouchPanels)
         RetouchPanels->TabSheet10Enter();
-    else if (number == 11)
+    else if (number == 11 && RetouchPanels)
         RetouchPanels->tabcorrectionEnter();
     if (number != 1)
         SetSidePanelWidth(true);
@@ -561,7 +565,7 @@ void TForm1::pagecontrol1Changing()
         TabSheet1Exit();
     else if (number == 3 || number == 5 || number == 7)
         TabSheet3Exit();
-    else if (number == 11)
+    else if (number == 11 && RetouchPanels)
         RetouchPanels->tabcorrectionExit();
 }
 

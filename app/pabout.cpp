@@ -1,5 +1,7 @@
 #include "app/pabout.h"
 
+#include "platform/edition.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,16 +14,18 @@ namespace lumvane {
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About KX-Lumvane"));
+    setWindowTitle(QStringLiteral("About ") + Edition::programName());
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("ProgramIcon"));
     icon->setPixmap(QApplication::windowIcon().isNull()
                         ? style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32)
                         : QApplication::windowIcon().pixmap(32, 32));
-    auto* product = new QLabel(QStringLiteral("KX-Lumvane for Win32"), this);
+    auto* product = new QLabel(Edition::programName() + QStringLiteral(" for Win32"), this);
     product->setObjectName(QStringLiteral("ProductName"));
-    auto* version = new QLabel(QStringLiteral("Version 1.8"), this);
+    // Only KX-Lumvane's version number is known.
+    auto* version = new QLabel(Edition::isKX() ? QStringLiteral("Version 1.8") : QString(), this);
     version->setObjectName(QStringLiteral("Version"));
+    version->setVisible(!version->text().isEmpty());
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setDefault(true);

@@ -47,30 +47,32 @@ int TForm1::AskConfirm(const QString& first, const QString& second, bool& yesToA
     return confirmDialog_->Ask(first, second, yesToAll);
 }
 
-QString TForm1::RunSaveDialog(const QString& title, const QString& folder, const QString& name, int* filter)
+QString TForm1::RunSaveDialog(const QString& title, const QString& folder, const QString& name, int* filter,
+                              const QStringList& types, bool askOverwrite)
 {
     if (SaveAsDialog)
         return SaveAsDialog(title, name, filter);
-    const QStringList filters = {QStringLiteral("JPEG (*.jpg)"), QStringLiteral("CAM (*.cam)"),
-                                 QStringLiteral("AVI (*.avi)")};
+    const QStringList filters = !types.isEmpty() ? types
+                                                 : QStringList{QStringLiteral("JPEG (*.jpg)"), QStringLiteral("CAM (*.cam)"),
+                                                               QStringLiteral("AVI (*.avi)")};
     QString selected = filters.value(*filter - 1, filters.first());
-    const QString chosen = QFileDialog::getSaveFileName(this, title, fs::withSlash(folder) + name,
-                                                        filters.join(QStringLiteral(";;")), &selected,
-                                                        QFileDialog::DontConfirmOverwrite);
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, title, fs::withSlash(folder) + name, filters.join(QStringLiteral(";;")), &selected,
+        askOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
     *filter = static_cast<int>(filters.indexOf(selected)) + 1;
     return chosen;
 }
 
 bool TForm1::OverwriteAllowed(const QString& fileName)
 {
-    const bool ask = ConfigData.confirmOverwrite != 0;
+    const bool ask = ConfirmOverwrite();
     if (!ask || !fs::existsIgnoringCase(fileName))
         return true;
     // "Yes to All" means overwriting without asking from now on.
     bool noMoreQuestions = false;
     const bool ok = AskConfirm(QStringLiteral("Do you want to overwrite "), fileName, noMoreQuestions) == mrOk;
     if (noMoreQuestions) {
-        ConfigData.confirmOverwrite = 0;
+        SetConfirmOverwrite(false);
         SettingsToControls();
     }
     return ok;
@@ -103,15 +105,18 @@ void TForm1::SavePictureJpeg(qint32 n)
         DiskManager->Refresh();
 }
 
+int TForm1::CurrentBrowserKind() const
+{
+    const int index = DiskManager ? DiskManager->CurrentIndex() : 0;
+    return index >= 1 && index <= DiskManager->Collection().Count() ? DiskManager->Collection().KindOf(index) : -1;
+}
+
 void TForm1::Other1Click()
 {
     if (!SetBusy(16))
         return;
     if (PageControl2->currentWidget() == TabSheet12 && DiskManager) {
-        const int index = DiskManager->CurrentIndex();
-        const int kind = index >= 1 && index <= DiskManager->Collection().Count()
-                             ? DiskManager->Collection().KindOf(index)
-                             : -1;
+        const int kind = CurrentBrowserKind();
         if (kind >= 0 && (kind == diskkind::Cam() || kind == diskkind::Jpg())) {
             OpenPictureFile(DiskManager->CurrentFile(), true);
         } else if (kind < 0 || kind != diskkind::Avi()) {

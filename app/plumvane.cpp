@@ -7,6 +7,7 @@
 #include "app/camera/formhost.h"
 #include "app/ftp/ftppublisher.h"
 #include "app/longpath.h"
+#include "app/minilab/minilab.h"
 #include "app/movie/minimovie.h"
 #include "app/movie/moviepanel.h"
 #include "app/naming/filenames.h"
@@ -15,6 +16,7 @@
 #include "app/printing/slideshow.h"
 #include "app/timedcapture/lumvaneconf.h"
 #include "app/retouch/retouchpanels.h"
+#include "app/startup.h"
 #include "library/print/conman.h"
 #include "library/print/pringraf.h"
 #include "library/catalogue/imagecollection.h"
@@ -61,30 +63,21 @@ namespace lumvane {
 
 namespace {
 
-const char* const kRegistryText =
-    "Error reading the system registry -- please write down the next message and contact Tarnholt";
-const char* const kManagerText = "Error starting manager -- please write down the next message and contact Tarnholt";
-const char* const kEngineText =
-    "Error starting prototcol engine -- please write down the next message and contact Tarnholt";
-const char* const kThumbText = "Error thumb handler -- please write down the next message and contact Tarnholt";
-const char* const kInit1Text = "Init Error #1 -- please write down the next message and contact Tarnholt";
-const char* const kLumvaneText =
-    "Error setting lumvane configuration -- please write down the next message and contact Tarnholt";
-const char* const kInit2Text = "Init Error #2  -- please write down the next message and contact Tarnholt";
-const char* const kInit3Text = "Init Error #3 -- please write down the next message and contact Tarnholt";
-const char* const kInit6Text = "Init Error #6 -- please write down the next message and contact Tarnholt";
+using startup::Block;
+const char* const kRegistryText = startup::RegistryText;
+const char* const kManagerText = startup::ManagerText;
+const char* const kEngineText = startup::EngineText;
+const char* const kThumbText = startup::ThumbText;
+const char* const kInit1Text = startup::Init1Text;
+const char* const kLumvaneText = startup::LumvaneText;
+const char* const kInit2Text = startup::Init2Text;
+const char* const kInit3Text = startup::Init3Text;
+const char* const kInit6Text = startup::Init6Text;
 
-// One start-up block: a failure shows the block's text in a plain box and is
-// passed on.
 template <class F>
 void startupBlock(const char* failureText, F&& body)
 {
-    try {
-        body();
-    } catch (...) {
-        showMessage(QString::fromLatin1(failureText));
-        throw;
-    }
+    Block(failureText, std::forward<F>(body));
 }
 
 // The activity each code begins or ends, and what refuses a begin.
@@ -155,7 +148,7 @@ int EngineSpeedIndex(int speedChoice)
     }
 }
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(FrameOnly, QWidget* parent)
     : QMainWindow(parent), Namer(std::make_unique<tfilenamer>(ConfigData, ExtraData, AutoCaptureData))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -164,6 +157,11 @@ TForm1::TForm1(QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     buildFrame();
+}
+
+TForm1::TForm1(QWidget* parent) : TForm1(FrameOnly{}, parent)
+{
+    buildKxFrame();
     CreateFtpPublisher();
     RetouchPanels = std::make_unique<tretouchpanels>(*this);
     MoviePanel = std::make_unique<tmoviepanel>(*this);
@@ -176,6 +174,8 @@ TForm1::TForm1(QWidget* parent)
     }
     PlaceDiskCommands(*this);
     PlacePrintCommands(*this);
+    if (Edition::isKX())
+        PlaceMiniLab(*this);
 }
 
 TForm1::~TForm1() = default;
@@ -283,12 +283,14 @@ void TForm1::DiskThumbProgress(int index)
     ShowProgress(nullptr, count > 0 ? index * 100 / count : 0, index, QStringLiteral("Making thumb"));
 }
 
-QWidget* TForm1::addSidePage(const char* name, const QString& caption, bool tabShown)
+QWidget* TForm1::addSidePage(int number, const char* name, const QString& caption, bool tabShown)
 {
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(name));
     const int index = pagecontrol1->addTab(page, caption);
     pagecontrol1->setTabVisible(index, tabShown);
+    if (number >= 1 && number < static_cast<int>(sidePages_.size()))
+        sidePages_[static_cast<size_t>(number)] = page;
     return page;
 }
 
@@ -335,28 +337,10 @@ void TForm1::buildFrame()
     pagecontrol1->tabBar()->setStyle(tabStyle);
     pagecontrol1->setObjectName(QStringLiteral("pagecontrol1"));
     pagecontrol1->setFixedWidth(156);
-    sidePages_[1] = addSidePage("TabSheet1", QStringLiteral("Camera"), true);
-    sidePages_[2] = addSidePage("TabSheet2", QStringLiteral("Camera"), false);
-    sidePages_[3] = addSidePage("TabSheet3", QStringLiteral("Setup"), false);
-    sidePages_[4] = addSidePage("TabSheet4", QStringLiteral(" Files "), false);
-    sidePages_[5] = addSidePage("TabSheet5", QStringLiteral("Saving"), false);
-    sidePages_[6] = addSidePage("TabSheet6", QStringLiteral("Lumvane"), false);
-    sidePages_[7] = addSidePage("preferences", QStringLiteral("Image"), true);
-    sidePages_[8] = addSidePage("TabSheet8", QStringLiteral("Anal"), false);
-    sidePages_[9] = addSidePage("TabSheet9", QStringLiteral("Rotate"), false);
-    sidePages_[10] = addSidePage("TabSheet10", QStringLiteral("Touch"), true);
-    sidePages_[11] = addSidePage("tabcorrection", QStringLiteral("tabcorrection"), false);
-    sidePages_[13] = addSidePage("TabSheet13", QStringLiteral("TabSheet13"), false);
-    QWidget* debugSheet = addSidePage("Debugsheet", QStringLiteral("Debug"), false);
-    Label49 = new QLabel(QStringLiteral("Dont touch xxxX"), debugSheet);
-    Label49->setObjectName(QStringLiteral("Label49"));
-    Label49->setGeometry(0, 0, 78, 13);
-    Label49->hide();
-    pagecontrol1->setCurrentWidget(sidePages_[1]);
     body->addWidget(pagecontrol1);
+    buildSidePanel();
     buildPicturePage();
     buildBrowsePage();
-    buildSidePages();
 
     // Status bar: progress, status text, picture description, picture size.
     Panel1 = new QWidget;
@@ -390,12 +374,35 @@ void TForm1::buildFrame()
     status->addWidget(Label19);
     outer->addWidget(Panel1);
     setCentralWidget(central);
-    buildMenus();
 
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setSingleShot(true);
     connect(Timer3, &QTimer::timeout, this, guardedHandler([this] { Timer3Timer(); }));
+}
+
+void TForm1::buildKxFrame()
+{
+    addSidePage(1, "TabSheet1", QStringLiteral("Camera"), true);
+    addSidePage(2, "TabSheet2", QStringLiteral("Camera"), false);
+    addSidePage(3, "TabSheet3", QStringLiteral("Setup"), false);
+    addSidePage(4, "TabSheet4", QStringLiteral(" Files "), false);
+    addSidePage(5, "TabSheet5", QStringLiteral("Saving"), false);
+    addSidePage(6, "TabSheet6", QStringLiteral("Lumvane"), false);
+    addSidePage(7, "preferences", QStringLiteral("Image"), true);
+    addSidePage(8, "TabSheet8", QStringLiteral("Anal"), false);
+    addSidePage(9, "TabSheet9", QStringLiteral("Rotate"), false);
+    addSidePage(10, "TabSheet10", QStringLiteral("Touch"), true);
+    addSidePage(11, "tabcorrection", QStringLiteral("tabcorrection"), false);
+    addSidePage(13, "TabSheet13", QStringLiteral("TabSheet13"), false);
+    QWidget* debugSheet = addSidePage(0, "Debugsheet", QStringLiteral("Debug"), false);
+    Label49 = new QLabel(QStringLiteral("Dont touch xxxX"), debugSheet);
+    Label49->setObjectName(QStringLiteral("Label49"));
+    Label49->setGeometry(0, 0, 78, 13);
+    Label49->hide();
+    pagecontrol1->setCurrentWidget(SidePage(1));
+    buildSidePages();
+    buildMenus();
 }
 
 // ---------------------------------------------------------------------------
@@ -440,13 +447,7 @@ void TForm1::InitMainWindow(const QStringList& arguments)
     startupBlock(kManagerText, [&] {
         // The contact-sheet composer and the work bitmap are made here.
         NewJpegImage();
-        DiskManager = std::make_unique<tdiskthumbmanager>(DrawGrid12);
-        DiskManager->OnFolderChange = [this](tdiskthumbmanager*) { DiskFolderChanged(); };
-        DiskManager->OnOpen = [this](tdiskthumbmanager*) { DiskItemOpen(); };
-        DiskManager->OnDelete = [this](tdiskthumbmanager*) { DiskCommands->DeleteSelectedDiskPictures1Click(); };
-        DiskManager->OnLoadStart = [this](tdiskthumbmanager*) { DiskBusyBegin(); };
-        DiskManager->OnLoadDone = [this](tdiskthumbmanager*) { DiskBusyEnd(); };
-        DiskManager->OnThumbLoaded = [this](tdiskthumbmanager*, int index) { DiskThumbProgress(index); };
+        CreateDiskManager();
         CheckBoxCam->setChecked(DiskManData.filterCam != 0);
         CheckBoxJpg->setChecked(DiskManData.filterJpg != 0);
         CheckBoxFolders->setChecked(DiskManData.filterFolders != 0);
@@ -517,16 +518,8 @@ void TForm1::InitMainWindow(const QStringList& arguments)
         PageControl2->setCurrentWidget(TabSheet12);
     });
 
-    initFolder();
-
-    DebugCheckpoint(QStringLiteral("init17"));
-    try {
-        if (!directoryoutline1->Choose(BrowserFolder))
-            throw Error(QStringLiteral("no such folder"));
-        directoryoutline1->setEnabled(true);
-    } catch (...) {
-        errorBox(QStringLiteral("There was a problem setting the directory ") + BrowserFolder);
-    }
+    initFolder(ExtraData.browserFolder.text());
+    initTree();
 
     startupBlock(kInit3Text, [&] {
         DebugCheckpoint(QStringLiteral("init18"));
@@ -539,11 +532,34 @@ void TForm1::InitMainWindow(const QStringList& arguments)
     DebugCheckpoint(QStringLiteral("Init Complete"));
 }
 
-void TForm1::initFolder()
+void TForm1::CreateDiskManager()
+{
+    DiskManager = std::make_unique<tdiskthumbmanager>(DrawGrid12);
+    DiskManager->OnFolderChange = [this](tdiskthumbmanager*) { DiskFolderChanged(); };
+    DiskManager->OnOpen = [this](tdiskthumbmanager*) { DiskItemOpen(); };
+    DiskManager->OnDelete = [this](tdiskthumbmanager*) { DiskCommands->DeleteSelectedDiskPictures1Click(); };
+    DiskManager->OnLoadStart = [this](tdiskthumbmanager*) { DiskBusyBegin(); };
+    DiskManager->OnLoadDone = [this](tdiskthumbmanager*) { DiskBusyEnd(); };
+    DiskManager->OnThumbLoaded = [this](tdiskthumbmanager*, int index) { DiskThumbProgress(index); };
+}
+
+void TForm1::initTree()
+{
+    DebugCheckpoint(QStringLiteral("init17"));
+    try {
+        if (!directoryoutline1->Choose(BrowserFolder))
+            throw Error(QStringLiteral("no such folder"));
+        directoryoutline1->setEnabled(true);
+    } catch (...) {
+        errorBox(QStringLiteral("There was a problem setting the directory ") + BrowserFolder);
+    }
+}
+
+void TForm1::initFolder(const QString& storedFolder)
 {
     DebugCheckpoint(QStringLiteral("init16"));
     try {
-        QString folder = ExtraData.browserFolder.text();
+        QString folder = storedFolder;
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
             folder = QDir::currentPath();
         ExpandLongPath(folder, 255);
@@ -574,17 +590,10 @@ void TForm1::FormShow()
     DebugCheckpoint(QStringLiteral("Starting FormShow"));
     DebugCheckpoint(QStringLiteral("Part 4 OK"));
     DebugCheckpoint(QStringLiteral("Part 5 OK"));
-    try {
-        SetDisplayDepth(16);
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            SetDisplayDepth(screen->depth());
-        if (DisplayDepth <= 8)
-            informationBox(QStringLiteral(
-                "The System is running with 256 or fewer colors. KX-Lumvane will perform all image manipulation "
-                "in 24-bit color. However it will be unable to display all these colors and some screen "
-                "corruption will occur."));
-    } catch (...) {
-    }
+    CheckDisplayDepth(QStringLiteral(
+        "The System is running with 256 or fewer colors. KX-Lumvane will perform all image manipulation "
+        "in 24-bit color. However it will be unable to display all these colors and some screen "
+        "corruption will occur."));
     DebugCheckpoint(QStringLiteral("Entering part 6"));
     try {
         DebugCheckpoint(QStringLiteral("Part 6/1 OK"));
@@ -608,6 +617,18 @@ void TForm1::FormShow()
     }
     DebugCheckpoint(QStringLiteral("FormShow complete"));
     Timer3->start(clockService().timerMs(1000));
+}
+
+void TForm1::CheckDisplayDepth(const QString& warning)
+{
+    try {
+        SetDisplayDepth(16);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            SetDisplayDepth(screen->depth());
+        if (DisplayDepth <= 8)
+            informationBox(warning);
+    } catch (...) {
+    }
 }
 
 void TForm1::Timer3Timer()
@@ -688,7 +709,7 @@ void TForm1::removeEmptyDailyFolder()
     // folders off nothing is removed (the output folder is the user's).
     if (!ConfigData.dailyFolder)
         return;
-    const QString folder = MakeFileName(0, 9, QString());
+    const QString folder = DestinationFolder();
     QDir dir(folder);
     if (dir.exists() && dir.isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
         QDir().rmdir(folder);
@@ -874,6 +895,29 @@ QString TForm1::MakeFileName(qint32 number, int kind, const QString& extension)
 }
 
 void TForm1::MakeDailyFolder() { Namer->MakeDailyFolder(); }
+
+QString TForm1::DestinationFolder() { return MakeFileName(0, nkFolder, QString()); }
+
+tprintlayout TForm1::PrintLayout() const { return PrintLayoutOf(ConfigData, DiskManData); }
+
+void TForm1::StorePrintLayout(const tprintlayout& layout) { lumvane::StorePrintLayout(layout, ConfigData, DiskManData); }
+
+tcontactlayout TForm1::ContactLayout() const
+{
+    return ContactLayoutOf(ContactData, ConfigData.autosaveContactSheets != 0);
+}
+
+void TForm1::StoreContactLayout(const tcontactlayout& layout)
+{
+    lumvane::StoreContactLayout(layout, ContactData);
+    ConfigData.autosaveContactSheets = layout.autoSave;
+}
+
+bool TForm1::ConfirmFileDelete() const { return ConfigData.confirmFileDelete != 0; }
+
+bool TForm1::ConfirmOverwrite() const { return ConfigData.confirmOverwrite != 0; }
+
+void TForm1::SetConfirmOverwrite(bool on) { ConfigData.confirmOverwrite = on; }
 
 QWidget* TForm1::SidePage(int number) const
 {

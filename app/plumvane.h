@@ -2,16 +2,27 @@
 // TForm1: the main window of the programs. This file holds its frame, its
 // start-up and shut-down, the activity flags, the status bar and progress;
 // the pages, panels and commands of the other features are added to it.
+//
+// TForm1 itself is KX-Lumvane's window. Another edition's window derives
+// from it: the protected constructor builds the frame the editions share
+// (tool bar with Stop, picture area, browse page, status bar, an empty side
+// panel), and the virtual operations are where an edition's window differs
+// (start-up and shut-down, settings pages, opening and saving pictures, the
+// settings the shared commands read from the edition's records).
 
 #include "app/captions/ui/captiondialogs.h"
 #include "app/records/kx_records.h"
 #include "app/regconfig.h"
+#include "app/sharedsettings.h"
 #include "library/camerapic/conversion.h"
 #include "library/pixel/jpegimage.h"
 
 #include <QMainWindow>
+#include <QStyle>
 
 #include <array>
+#include <span>
+#include <utility>
 #include <functional>
 #include <memory>
 
@@ -36,8 +47,11 @@ class QWidget;
 
 namespace lumvane {
 
+class MenuBuilder;
+
 class TAboutBox;
 class tdiskcommands;
+class tminilab;
 class tprintcommands;
 class tslideshow;
 namespace print {
@@ -80,44 +94,57 @@ int EngineSpeedIndex(int speedChoice);
 
 class TForm1 : public QMainWindow {
 public:
+    // KX-Lumvane's main window.
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
     // ---- start-up and shut-down ----
     // Raises after showing the failed block's text; the program then ends.
-    void InitMainWindow(const QStringList& arguments);
+    virtual void InitMainWindow(const QStringList& arguments);
     void DebugCheckpoint(const QString& text);
-    void FormShow();
-    void Timer3Timer();
-    bool FormCloseQuery();
-    void FormClose();
+    virtual void FormShow();
+    virtual void Timer3Timer();
+    virtual bool FormCloseQuery();
+    virtual void FormClose();
     void Exit1Click();
     void About1Click();
-    void Contents1Click();
+    virtual void Contents1Click();
 
     // ---- activity flags, status line and progress ----
     // Codes 0..15 begin (even) or end (odd) an activity, 16 asks whether the
     // camera, capture and MiniLab activities are all clear.
-    bool SetBusy(int code);
-    void ShowProgress(QObject* sender, int position, int count, const QString& text);
-    void ShowFileStatus(const QString& fileName, qint32 size);
+    virtual bool SetBusy(int code);
+    virtual void ShowProgress(QObject* sender, int position, int count, const QString& text);
+    virtual void ShowFileStatus(const QString& fileName, qint32 size);
     void WaitPumping(qint64 ms);
-    void ToolButton4Click();
+    virtual void ToolButton4Click();
 
     // ---- names ----
     QString DateText(const QDate& date) const;
     QString MakeFileName(qint32 number, int kind, const QString& extension);
-    void MakeDailyFolder();
+    virtual void MakeDailyFolder();
+    // The folder new pictures go to, ending in "/" (KX-Lumvane: name kind 9).
+    virtual QString DestinationFolder();
+
+    // ---- settings the shared commands use, from the edition's records ----
+    virtual tprintlayout PrintLayout() const;
+    virtual void StorePrintLayout(const tprintlayout& layout);
+    virtual tcontactlayout ContactLayout() const;
+    virtual void StoreContactLayout(const tcontactlayout& layout);
+    // "Confirm before deleting files" (also copy and move) and "... overwriting files".
+    virtual bool ConfirmFileDelete() const;
+    virtual bool ConfirmOverwrite() const;
+    virtual void SetConfirmOverwrite(bool on);
 
     // ---- picture view (pictureview.cpp) ----
-    void ShowPicture(const JpegImage& graphic, int kind, bool keepRetouch, bool forceLayout);
-    void OpenPictureFile(const QString& fileName, bool showProgress);
+    virtual void ShowPicture(const JpegImage& graphic, int kind, bool keepRetouch, bool forceLayout);
+    virtual void OpenPictureFile(const QString& fileName, bool showProgress);
     void RotatePicture(int rotation);
     void SetZoom(int mode);
     void SetPictureKind(int kind);
     int PictureKind() const { return pictureKind_; }
     void NewJpegImage();
-    void SetJpegOptions(JpegImage& image) const;
+    virtual void SetJpegOptions(JpegImage& image) const;
     // The camera picture options (CameraOptions) from the settings.
     void SetEnginePictureOptions();
     void Open1Click();
@@ -133,7 +160,7 @@ public:
     void ToolButton5Click();   // previous picture
     void StepPicture(int step);
     // Returns true when the key was consumed.
-    bool PageControl2keydown(int key);
+    virtual bool PageControl2keydown(int key);
     void PageControl2keyup(int key);
     void CopyPicturetoClipboard1Click();
     void CopyPictureFilenametoClipboard1Click();
@@ -143,7 +170,7 @@ public:
     // ---- picture saving (picturesaving.cpp) ----
     void SaveThumbnailJpeg(qint32 n);
     void SavePictureJpeg(qint32 n);
-    void Other1Click();
+    virtual void Other1Click();
     void SpeedButton24Click();
     // The overwrite question for a generated name: true when the file may be
     // written (it does not exist, confirming is off, or the user agreed).
@@ -152,9 +179,12 @@ public:
     // mrOk for "Yes" and "Yes to All" (which sets yesToAll), else mrCancel.
     int AskConfirm(const QString& first, const QString& second, bool& yesToAll);
     // The save dialog (the SaveAsDialog hook when set) starting at folder
-    // and name with file type *filter (1 JPEG, 2 CAM, 3 AVI); returns the
-    // chosen name (empty when cancelled) and its type in *filter.
-    QString RunSaveDialog(const QString& title, const QString& folder, const QString& name, int* filter);
+    // and name with file type *filter (1 JPEG, 2 CAM, 3 AVI, or 1-based in
+    // types when given); returns the chosen name (empty when cancelled) and
+    // its type in *filter. With askOverwrite the dialog asks before an
+    // existing file is chosen.
+    QString RunSaveDialog(const QString& title, const QString& folder, const QString& name, int* filter,
+                          const QStringList& types = {}, bool askOverwrite = false);
 
     // ---- menus and tool bar (mainmenus.cpp) ----
     // Entries of features still to come say so through this one message.
@@ -201,8 +231,8 @@ public:
     std::unique_ptr<Tusbautocapsettings> usbautocapsettings;
 
     // ---- side pages and settings (mainpages.cpp) ----
-    void SettingsToControls();
-    void ControlsToSettings();
+    virtual void SettingsToControls();
+    virtual void ControlsToSettings();
     void SetDisplayDepth(int depth);
     void FormResize();
     void resizetimerTimer();
@@ -238,6 +268,8 @@ public:
     std::unique_ptr<print::tconman> ContactSheet;
     std::unique_ptr<tprintcommands> PrintCommands;
     std::unique_ptr<tslideshow> SlideShows;
+    // The MiniLab run, its defaults dialog and its wizard (app/minilab).
+    std::unique_ptr<tminilab> MiniLab;
     // Sends one slide-show picture by FTP under the remote name (FTP
     // publishing fills it; nothing is sent while it is empty).
     std::function<void(const QString& file, const QString& remoteName)> FtpSendSlide;
@@ -247,8 +279,9 @@ public:
     // and the number of a page (0 for pages without one).
     QWidget* SidePage(int number) const;
     int SidePageNumber(QWidget* page) const;
-    void pagecontrol1Change();
-    void SetSidePanelWidth(bool wide);
+    // The side panel's change handler: runs the shown page's enter handler.
+    virtual void pagecontrol1Change();
+    virtual void SetSidePanelWidth(bool wide);
 
     // ---- state shared with the other features ----
     bool DebugStart = false;
@@ -416,15 +449,45 @@ public:
     QSlider* TrackBar12 = nullptr;
 
 protected:
+    struct FrameOnly {};
+    // The frame the editions share: tool bar with Stop, picture area with its
+    // "Picture" and "Browse" pages, status bar, timers and an empty side
+    // panel. The derived window adds its side pages, menus and features.
+    TForm1(FrameOnly, QWidget* parent);
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // A side page under its page number (the numbers of KX-Lumvane's pages;
+    // an edition with other stored numbers maps them to these).
+    QWidget* addSidePage(int number, const char* name, const QString& caption, bool tabShown);
+    // The folder tree on a page.
+    void buildFilesPage(QWidget* page);
+    // A tool-bar button put in front of Stop, with a menu of its own when asked.
+    TMenuButton* AddToolButton(const char* name, const QString& caption, const QString& hint,
+                               QStyle::StandardPixmap icon, bool withMenu);
+    // The side panel's and the status bar's menu (PopupMenu8): one radio
+    // item per page, checked by onPopup when the menu opens.
+    void InstallSidePanelMenu(MenuBuilder& b, std::span<const std::pair<const char*, std::function<void()>>> items,
+                              const std::function<void()>& onPopup);
+    // The kind of the browser's current entry, -1 when there is none.
+    int CurrentBrowserKind() const;
+    // Start-up steps the editions share: the browser on DrawGrid12 with its
+    // six callbacks, the browser folder from the stored one (block
+    // "folder"), the folder tree set to it (block "tree"), and the check of
+    // the screen's colour depth with the edition's warning.
+    void CreateDiskManager();
+    void initFolder(const QString& storedFolder);
+    void initTree();
+    void CheckDisplayDepth(const QString& warning);
+
 private:
     void buildFrame();
+    void buildSidePanel();
+    void buildKxFrame();
     void buildMenus();
-    void buildToolBar();
     void buildPicturePage();
     void buildBrowsePage();
     void buildSidePages();
@@ -432,14 +495,10 @@ private:
     void buildImagePage(QWidget* page);
     void buildSavingPage(QWidget* page);
     void buildRotatePage(QWidget* page);
-    void buildFilesPage(QWidget* page);
     void buildLumvanePage(QWidget* page);
     void buildAutoCapturePage(QWidget* page);
-    bool pictureBusy();
     bool wideCameraPage() const;
-    QWidget* addSidePage(const char* name, const QString& caption, bool tabShown);
     void readRecords(const QStringList& arguments);
-    void initFolder();
     void writeRecordsAtClose();
     void removeEmptyDailyFolder();
 
@@ -452,7 +511,6 @@ private:
     int pictureKind_ = 0;
     int pageKeyDown_ = 0; // the picture area's last key-down not yet released
     int lastPanelWidth_ = -1;
-    QList<TMenuButton*> menuButtons_;
 };
 
 } // namespace lumvane

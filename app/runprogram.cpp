@@ -18,6 +18,11 @@ namespace lumvane {
 
 int RunProgram(int argc, char** argv)
 {
+    return RunMainWindow(argc, argv, [] { return std::make_unique<TForm1>(); }, 650);
+}
+
+int RunMainWindow(int argc, char** argv, const std::function<std::unique_ptr<TForm1>()>& makeWindow, int splashMs)
+{
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(Edition::programName());
     QApplication::setApplicationDisplayName(Edition::programName());
@@ -36,10 +41,11 @@ int RunProgram(int argc, char** argv)
     } catch (...) {
     }
 
-    auto form = std::make_unique<TForm1>();
+    std::unique_ptr<TForm1> form = makeWindow();
     auto splash = std::make_unique<Tsplash1>();
-    // TFTPprogress, Tautocapturesettings, Tusbautocapsettings and
-    // Tdeleteempty are created here, in this order.
+    // The edition's other start-up forms (KX-Lumvane: TFTPprogress,
+    // Tautocapturesettings, Tusbautocapsettings and Tdeleteempty) are made
+    // with the window or on first use.
 
     // SIGTERM and SIGINT close the main window as its close box does; one
     // that comes during start-up is handled once the message loop runs.
@@ -50,7 +56,7 @@ int RunProgram(int argc, char** argv)
     splash->repaint();
     // Only painting, no handlers: the banner appears before the plain sleep.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    clockService().sleepMs(650);
+    clockService().sleepMs(splashMs);
 
     const QStringList arguments = QCoreApplication::arguments().mid(1, 1);
     try {
@@ -59,7 +65,7 @@ int RunProgram(int argc, char** argv)
         showException(std::current_exception());
         return 1;
     }
-    // Tfirewallcfg is created here.
+    // KX-Lumvane creates Tfirewallcfg here.
 
     splash->hide();
     form->show();

@@ -14,59 +14,14 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 model="${1:-classic}"
 shots="${2:-$top/build/screenshots/camera-$model}"
-build="$top/build/release"
+source "$top/tools/sim-session.sh"
+sim_prepare "$model" "COM3:" "$shots"
 
-bash "$top/tools/install-deps.sh"
-if ! command -v xdotool >/dev/null; then
-  SUDO=""; if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get install -y -qq --no-install-recommends xdotool
-fi
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMVANE_TESTS=OFF -DLUMVANE_BENCH=OFF >/dev/null
-cmake --build "$build" --target kx-lumvane qvsim
-
-work="$(mktemp -d)"
-sim_pid=""
-cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME/Pictures" "$XDG_CONFIG_HOME/Tarnholt" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
-mkdir -p "$shots"
-
-"$build/tools/qvsim/qvsim" --model "$model" >"$work/qvsim.out" &
-sim_pid=$!
-for _ in $(seq 50); do [ -s "$work/qvsim.out" ] && break; sleep 0.1; done
-device="$(head -n1 "$work/qvsim.out")"
-echo "simulated $model camera on $device"
-echo "COM3:=$device" >"$XDG_CONFIG_HOME/Tarnholt/ports.conf"
-
-cat >"$work/session.sh" <<'SESSION'
+cat >"$sim_work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
-cd "$HOME/Pictures"
-"$KX" -NOAUTO &
-kx=$!
-# The visible window whose title matches; waits for it.
-window() {
-  local w=""
-  for _ in $(seq 150); do
-    w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)"
-    [ -n "$w" ] && { echo "$w"; return; }
-    sleep 0.2
-  done
-  echo "no window $1" >&2
-  exit 1
-}
-# Keys one by one into a window, with time for menus to open.
-keys() {
-  local w="$1"; shift
-  xdotool windowfocus "$w" 2>/dev/null || true
-  sleep 0.3
-  for k in "$@"; do xdotool key "$k"; sleep 0.8; done
-}
-shot() { sleep "${2:-1}"; import -window root "$SHOTS/$1.png"; echo "  $SHOTS/$1.png"; }
+source "$SIM_TOOLS/sim-session.sh"
+start_kx
 
 main="$(window '^KX-Lumvane$')"
 shot 1-start 3
@@ -89,8 +44,4 @@ shot 7-setup 1
 kill -TERM "$kx"                       # an ordinary close request
 wait "$kx" || true
 SESSION
-chmod +x "$work/session.sh"
-KX="$build/programs/kx-lumvane" SHOTS="$shots" \
-  xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh"
-echo "saved pictures:"
-find "$HOME/Pictures" -type f | sed 's/^/  /'
+sim_run

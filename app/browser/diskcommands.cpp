@@ -86,14 +86,22 @@ void tdiskcommands::BitBtn19Click()
 
 void tdiskcommands::BitBtn7Click()
 {
+    // A folder error box pumps events: a second click meanwhile does nothing.
+    if (inToday_)
+        return;
+    inToday_ = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{inToday_};
     form_.MakeDailyFolder();
-    const QString folder = form_.MakeFileName(0, 9, QString());
+    const QString folder = form_.DestinationFolder();
     form_.DiskManager->SetDirectory(folder);
     form_.DiskFolderChanged();
     refreshTree();
 }
 
-void tdiskcommands::Find1Click()
+void tdiskcommands::Find1Click(const QString& startFolder)
 {
     tdiskthumbmanager& browser = *form_.DiskManager;
     const auto showingResults = [this] {
@@ -101,7 +109,7 @@ void tdiskcommands::Find1Click()
         form_.Label27->setText(QStringLiteral(" Search Results"));
     };
     try {
-        if (FindPics().Execute(browser))
+        if (FindPics().Execute(browser, startFolder))
             showingResults();
     } catch (...) {
         // A hit whose picture is gone ends the listing there; the hits
@@ -122,7 +130,7 @@ void tdiskcommands::DeleteSelectedDiskPictures1Click()
     browser.StopLoading();
     const QStringList files = selected(table.deleteKinds);
     if (!files.isEmpty()) {
-        bool yesToAll = form_.ConfigData.confirmFileDelete == 0;
+        bool yesToAll = !form_.ConfirmFileDelete();
         bool deleted = false;
         for (const QString& file : files) {
             if (fs::exists(file) && !yesToAll &&
@@ -168,7 +176,7 @@ void tdiskcommands::CopyOrMoveDiskPictures(bool move)
     const QString folder = fs::withoutSlash(chosen);
 
     // The same question setting as delete.
-    bool yesToAll = form_.ConfigData.confirmFileDelete == 0;
+    bool yesToAll = !form_.ConfirmFileDelete();
     int moved = 0;
     for (const QString& file : files) {
         const QString target = TargetPath(fs::withSlash(folder) + QFileInfo(file).fileName());
@@ -207,6 +215,7 @@ void tdiskcommands::Rename1Click()
         return;
     }
     bool changed = false;
+    RenameDlg().KeepExtension = DiskCommandTable().renameKeepsExtension;
     for (const QString& file : files) {
         QString path = file;
         const int result = RenameDlg().Execute(path);

@@ -51,7 +51,8 @@ public:
     void AddKeywordstoSelectedPictures1Click();
     void DefineOrientationforSelectedCAMfiles1Click();
     void Button11Click();            // "For Current Picture" on the Rotate page
-    void Find1Click();
+    // The folder list starts at startFolder (empty: the drive's root).
+    void Find1Click(const QString& startFolder = QString());
     void CompressPropertiesDatabase1Click();
     void DeleteEmptyFolders1Click();
 
@@ -82,6 +83,7 @@ private:
     FirstUse<Ttidydb> tidyDb_;
     FirstUse<Trenamedlg> renameDlg_;
     FirstUse<Tdeleteempty> deleteEmpty_;
+    bool inToday_ = false;
 };
 
 // Makes the form's disk commands and connects the menu items of these

@@ -31,6 +31,7 @@ tdiskcommandtable DiskCommandTable(EditionId edition)
         t.renameKinds = jpg | avi;
         t.batchKinds = jpg;
         t.deleteFolders = true;
+        t.renameKeepsExtension = true;
         break;
     case EditionId::FN:
         t.folderBox = t.jpgBox = true;

@@ -24,6 +24,8 @@ struct tdiskcommandtable {
     uint8_t batchKinds = 0;       // the picture lists of printing, contact sheets and slide shows
     // Delete removes the selected empty folders when no picture is selected.
     bool deleteFolders = false;
+    // Rename refuses a new name with another extension.
+    bool renameKeepsExtension = false;
     // Commands the edition has.
     bool saveCamAsJpeg = false;       // "Save Selected CAM files as JPEGs"
     bool deleteEmptyFolders = false;  // "Delete Empty Folders"

@@ -77,27 +77,27 @@ Tprintstatus& tprintcommands::PrintStatus() { return printStatus_.Get(); }
 void tprintcommands::ApplyPrintSettings()
 {
     print::tlvprinter& queue = *form_.PrintQueue;
-    const kx::tdiskmandata& d = form_.DiskManData;
-    queue.SetRows(form_.ConfigData.printRows);
-    queue.SetColumns(form_.ConfigData.printColumns);
-    queue.Margin = d.printMargin;
-    queue.FontName = d.printFontName.text().left(32);
-    queue.FontSize = d.printFontSize;
-    queue.FontColor = static_cast<uint32_t>(d.printFontColor);
-    queue.FontStyle = d.printFontStyle;
-    queue.Titles = d.printTitles != 0;
-    queue.Borders = d.printBorders != 0;
+    const tprintlayout l = form_.PrintLayout();
+    queue.SetRows(l.rows);
+    queue.SetColumns(l.columns);
+    queue.Margin = l.margin;
+    queue.FontName = l.fontName.left(32);
+    queue.FontSize = l.fontSize;
+    queue.FontColor = l.fontColor;
+    queue.FontStyle = l.fontStyle;
+    queue.Titles = l.titles;
+    queue.Borders = l.borders;
 }
 
 void tprintcommands::ApplyContactSettings()
 {
     print::tconman& sheet = *form_.ContactSheet;
-    const kx::tcontactdata& c = form_.ContactData;
-    sheet.FontName = c.fontName.text().left(32);
+    const tcontactlayout c = form_.ContactLayout();
+    sheet.FontName = c.fontName.left(32);
     sheet.FontSize = c.fontSize;
-    sheet.FontColor = static_cast<uint32_t>(c.fontColor);
+    sheet.FontColor = c.fontColor;
     sheet.FontStyle = c.fontStyle;
-    sheet.Borders = c.printBorders != 0;
+    sheet.Borders = c.borders;
     sheet.Margin = c.margin;
     sheet.SetRows(c.rows);
     sheet.SetColumns(c.columns);
@@ -107,8 +107,8 @@ void tprintcommands::ApplyContactSettings()
 
 print::tcontactcaptions tprintcommands::captions() const
 {
-    const kx::tcontactdata& c = form_.ContactData;
-    return {c.captionTitle != 0, c.captionFileName != 0, c.captionFileSize != 0};
+    const tcontactlayout c = form_.ContactLayout();
+    return {c.captionTitle, c.captionFileName, c.captionFileSize};
 }
 
 void tprintcommands::UsePrinter(std::unique_ptr<print::PrintDevice> printer)
@@ -147,28 +147,14 @@ void tprintcommands::Print1Click()
 void tprintcommands::PageSetup1Click()
 {
     form_.ControlsToSettings();
-    kx::tdiskmandata& d = form_.DiskManData;
-    int rows = form_.ConfigData.printRows;
-    int columns = form_.ConfigData.printColumns;
-    double margin = d.printMargin;
-    bool titles = d.printTitles != 0;
-    bool borders = d.printBorders != 0;
-    QString fontName = d.printFontName.text();
-    uint32_t colour = static_cast<uint32_t>(d.printFontColor);
-    int size = d.printFontSize;
-    uint8_t style = d.printFontStyle;
-    const bool ok = PageSetup().Execute(rows, columns, margin, titles, borders, fontName, colour, size, style);
+    tprintlayout stored = form_.PrintLayout();
+    tprintlayout l = stored;
+    const bool ok = PageSetup().Execute(l.rows, l.columns, l.margin, l.titles, l.borders, l.fontName, l.fontColor,
+                                        l.fontSize, l.fontStyle);
     // The dialog keeps the margin within its range in the stored value itself.
-    d.printMargin = margin;
+    stored.margin = l.margin;
+    form_.StorePrintLayout(ok ? l : stored);
     if (ok) {
-        form_.ConfigData.printRows = rows;
-        form_.ConfigData.printColumns = columns;
-        d.printTitles = titles;
-        d.printBorders = borders;
-        d.printFontName.set(fontName.left(32));
-        d.printFontColor = static_cast<i32>(colour);
-        d.printFontSize = static_cast<i16>(size);
-        d.printFontStyle = style;
         // While a page is open the buffer refuses ("Cannot change this while
         // printing") and keeps its layout and font; the settings keep the new values.
         ApplyPrintSettings();
@@ -336,38 +322,14 @@ void tprintcommands::saveCamAsJpeg(const QString& file)
 void tprintcommands::ContactSheets1Click()
 {
     form_.ControlsToSettings();
-    kx::tcontactdata& c = form_.ContactData;
-    int rows = c.rows;
-    int columns = c.columns;
-    int width = c.sheetWidth;
-    int height = c.sheetHeight;
-    double margin = c.margin;
-    bool borders = c.printBorders != 0;
-    bool autoSave = form_.ConfigData.autosaveContactSheets != 0;
-    bool title = c.captionTitle != 0;
-    bool fileName = c.captionFileName != 0;
-    bool fileSize = c.captionFileSize != 0;
-    QString fontName = c.fontName.text();
-    uint32_t colour = static_cast<uint32_t>(c.fontColor);
-    int size = c.fontSize;
-    uint8_t style = c.fontStyle;
-    const bool ok = ContactSetup().Execute(rows, columns, width, height, margin, borders, autoSave, title, fileName,
-                                           fileSize, fontName, colour, size, style);
-    c.margin = margin;
+    tcontactlayout stored = form_.ContactLayout();
+    tcontactlayout c = stored;
+    const bool ok = ContactSetup().Execute(c.rows, c.columns, c.sheetWidth, c.sheetHeight, c.margin, c.borders,
+                                           c.autoSave, c.captionTitle, c.captionFileName, c.captionFileSize,
+                                           c.fontName, c.fontColor, c.fontSize, c.fontStyle);
+    stored.margin = c.margin;
+    form_.StoreContactLayout(ok ? c : stored);
     if (ok) {
-        c.rows = rows;
-        c.columns = columns;
-        c.sheetWidth = width;
-        c.sheetHeight = height;
-        c.printBorders = borders;
-        form_.ConfigData.autosaveContactSheets = autoSave;
-        c.captionTitle = title;
-        c.captionFileName = fileName;
-        c.captionFileSize = fileSize;
-        c.fontName.set(fontName.left(32));
-        c.fontColor = static_cast<i32>(colour);
-        c.fontSize = static_cast<i16>(size);
-        c.fontStyle = style;
         form_.ContactSheet->DiscardSheet();
         ApplyContactSettings();
     }
@@ -439,7 +401,7 @@ void tprintcommands::SaveContactSheet()
     ++form_.ContactSheetCounter;
     form_.MakeDailyFolder();
     QString name = form_.MakeFileName(form_.ContactSheetCounter, 2, QStringLiteral("JPG"));
-    if (form_.ConfigData.autosaveContactSheets == 0) {
+    if (!form_.ContactLayout().autoSave) {
         int type = 1;
         const QFileInfo proposed(name);
         const QString chosen =
@@ -502,8 +464,11 @@ void PlacePrintCommands(TForm1& form)
         {QStringLiteral("Slide Show - Selected Disk Pictures"), [s] { s->SelectedDiskPictures1Click(); }},
         {QStringLiteral("Slide Show - All Disk Pictures"), [s] { s->AllDiskPictures1Click(); }},
     }, {"Print1"});
-    QObject::connect(form.TrackBar7, &QSlider::valueChanged, &form, guardedHandler([s] { s->TrackBar7Change(); }));
-    s->TrackBar7Change();
+    // The slide-show delay slider of the setup page (editions with slide shows).
+    if (form.TrackBar7) {
+        QObject::connect(form.TrackBar7, &QSlider::valueChanged, &form, guardedHandler([s] { s->TrackBar7Change(); }));
+        s->TrackBar7Change();
+    }
 }
 
 } // namespace lumvane

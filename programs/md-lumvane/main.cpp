@@ -1,16 +1,4 @@
 // MD-Lumvane: the program's entry point.
-#include "platform/edition.h"
+#include "editions/mass-storage/main/mdprogram.h"
 
-#include <QApplication>
-#include <QMainWindow>
-
-int main(int argc, char** argv)
-{
-    lumvane::Edition::setCurrent(lumvane::EditionId::MD);
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(lumvane::Edition::programName());
-    window.resize(647, 497);
-    window.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return lumvane::md::RunProgram(argc, argv); }

@@ -2,61 +2,22 @@
 // to end with SIGTERM and looks at what it left behind.
 
 #include "app/records/kx_records.h"
+#include "tests/support/program_run.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
-#include <QTest>
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 using namespace lumvane;
 using lumvane::test::readFile;
 
 namespace {
 
-// True once the process catches SIGTERM (its handler is in place).
-bool catchesTerm(qint64 pid)
-{
-    const QByteArray status = readFile(QStringLiteral("/proc/%1/status").arg(pid));
-    for (const QByteArray& line : status.split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-    return false;
-}
-
-struct ProgramRun {
-    QString root = test::freshDir("program");
-    QString config = root + "/config";
-    QString data = root + "/data";
-    QString key = config + "/Tarnholt/Lumvane";
-
-    int startAndTerminate()
-    {
-        QDir().mkpath(config);
-        QDir().mkpath(data);
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", config);
-        env.insert("XDG_DATA_HOME", data);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(env);
-        program.setWorkingDirectory(root);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(KX_LUMVANE_BINARY, {});
-        if (!program.waitForStarted(30000))
-            return -100;
-        // Bounded wait for the handler, not a measurement.
-        if (!QTest::qWaitFor([&] { return catchesTerm(program.processId()); }, 60000))
-            return -101;
-        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-        if (!program.waitForFinished(60000))
-            return -102;
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -103;
-    }
+struct ProgramRun : test::ProgramRun {
+    ProgramRun() : test::ProgramRun("program", "Lumvane") {}
+    int startAndTerminate() { return test::ProgramRun::startAndTerminate(KX_LUMVANE_BINARY); }
 };
 
 } // namespace

@@ -70,7 +70,14 @@ BrowserWindow::~BrowserWindow() { form.DiskManager->StopLoading(); }
 void BrowserWindow::showInTree(const QString& folder)
 {
     auto* model = qobject_cast<QFileSystemModel*>(form.directoryoutline1->model());
-    form.directoryoutline1->setCurrentIndex(model->index(QDir::cleanPath(folder)));
+    // The folder model may learn of a folder made a moment ago only once
+    // its background reader has listed the parent.
+    QModelIndex index = model->index(QDir::cleanPath(folder));
+    for (int i = 0; i < 500 && !index.isValid(); ++i) {
+        QTest::qWait(10);
+        index = model->index(QDir::cleanPath(folder));
+    }
+    form.directoryoutline1->setCurrentIndex(index);
 }
 
 QString BrowserWindow::treeFolder() const

@@ -1,7 +1,9 @@
 #include "tests/print/cups_server.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cstdlib>
@@ -148,6 +150,37 @@ QString CupsServer::log() const
 {
     QFile f(root_.path() + "/log/error_log");
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString missingTool(const QStringList& tools)
+{
+    for (const QString& tool : tools)
+        if (std::system(("command -v " + tool + " >/dev/null").toLocal8Bit().constData()) != 0)
+            return tool;
+    return QString();
+}
+
+QImage firstPdfPage(const QString& pdf)
+{
+    const QString stem = QFileInfo(pdf).path() + "/" + QFileInfo(pdf).completeBaseName() + "-page";
+    runTool("pdftoppm", {"-r", "20", "-png", "-singlefile", pdf, stem});
+    return QImage(stem + ".png");
+}
+
+int quartersInUse(const QImage& page)
+{
+    int used = 0;
+    for (int q = 0; q < 4; ++q) {
+        const QRect r((q % 2) * page.width() / 2, (q / 2) * page.height() / 2, page.width() / 2, page.height() / 2);
+        int ink = 0;
+        for (int y = r.top(); y <= r.bottom(); y += 2)
+            for (int x = r.left(); x <= r.right(); x += 2)
+                if (QColor(page.pixel(x, y)).lightness() < 230)
+                    ++ink;
+        if (ink * 4 * 10 > r.width() * r.height())
+            ++used;
+    }
+    return used;
 }
 
 QStringList waitForPdfs(const CupsServer& cups, int count)

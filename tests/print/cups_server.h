@@ -5,6 +5,7 @@
 // test's own). Printing through it ends in PDF files the test can read.
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -39,8 +40,32 @@ private:
 // cannot; skipped is set when the reason is the user's rights.
 bool StartCupsWithPdfPrinter(CupsServer& cups, const QString& printer, QString& why, bool& skipped);
 
+// The first of the tools that is not installed (empty when all are).
+QString missingTool(const QStringList& tools);
+
+// The first page of a PDF file as a small picture (20 dots per inch).
+QImage firstPdfPage(const QString& pdf);
+// How many of a page's four quarters hold a picture (a quarter counts when
+// a tenth of it is not white).
+int quartersInUse(const QImage& page);
+
 // The PDF files in the printer's output folder once the server has no job
 // left to finish and at least count have arrived (or after a minute).
 QStringList waitForPdfs(const CupsServer& cups, int count);
 
 } // namespace lumvane::test
+
+// In a test: starts the server with a PDF printer of that name as the
+// default printer; skips the test when cupsd cannot start as this user and
+// fails it when a tool is missing or anything else goes wrong.
+#define LUMVANE_START_CUPS_WITH_PDF_PRINTER(cups, printer)                                                       \
+    do {                                                                                                         \
+        ASSERT_EQ(::lumvane::test::missingTool({"cupsd", "lpadmin", "unshare", "pdfinfo", "pdftoppm"}), QString()); \
+        QString why_;                                                                                            \
+        bool skipped_ = false;                                                                                   \
+        if (!::lumvane::test::StartCupsWithPdfPrinter(cups, printer, why_, skipped_)) {                          \
+            if (skipped_)                                                                                        \
+                GTEST_SKIP() << "cupsd cannot start as this user: " << why_.toStdString();                      \
+            FAIL() << why_.toStdString();                                                                        \
+        }                                                                                                        \
+    } while (false)

@@ -27,47 +27,10 @@
 
 using namespace lumvane;
 
-namespace {
-
-// How many of the page's four quarters hold a picture (a quarter counts
-// when a tenth of it is not white).
-int quartersInUse(const QImage& page)
-{
-    int used = 0;
-    for (int q = 0; q < 4; ++q) {
-        const QRect r((q % 2) * page.width() / 2, (q / 2) * page.height() / 2, page.width() / 2, page.height() / 2);
-        int ink = 0;
-        for (int y = r.top(); y <= r.bottom(); y += 2)
-            for (int x = r.left(); x <= r.right(); x += 2)
-                if (QColor(page.pixel(x, y)).lightness() < 230)
-                    ++ink;
-        if (ink * 4 * 10 > r.width() * r.height())
-            ++used;
-    }
-    return used;
-}
-
-QImage firstPage(const QString& pdf)
-{
-    const QString stem = QFileInfo(pdf).path() + "/" + QFileInfo(pdf).completeBaseName() + "-page";
-    test::runTool("pdftoppm", {"-r", "20", "-png", "-singlefile", pdf, stem});
-    return QImage(stem + ".png");
-}
-
-} // namespace
-
 TEST(PrintCameraPictures, FivePicturesInATwoByTwoLayoutMakeTwoJobs)
 {
-    for (const char* tool : {"cupsd", "lpadmin", "unshare", "pdfinfo", "pdftoppm"})
-        ASSERT_EQ(std::system((std::string("command -v ") + tool + " >/dev/null").c_str()), 0) << tool;
     test::CupsServer cups;
-    QString why;
-    bool skipped = false;
-    if (!test::StartCupsWithPdfPrinter(cups, "LumvanePDF", why, skipped)) {
-        if (skipped)
-            GTEST_SKIP() << "cupsd cannot start as this user: " << why.toStdString();
-        FAIL() << why.toStdString();
-    }
+    LUMVANE_START_CUPS_WITH_PDF_PRINTER(cups, "LumvanePDF");
 
     TestClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0)), 4};
     ScriptedPrompts prompts;
@@ -114,13 +77,13 @@ TEST(PrintCameraPictures, FivePicturesInATwoByTwoLayoutMakeTwoJobs)
         const QRegularExpressionMatch title = QRegularExpression("Title:\\s+(.*)\\n").match(info);
         ASSERT_TRUE(title.hasMatch()) << info.toStdString();
         EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
-        const QImage page = firstPage(pdf);
+        const QImage page = test::firstPdfPage(pdf);
         ASSERT_FALSE(page.isNull());
         // cups-pdf puts the job title in brackets.
         QString name = title.captured(1).trimmed();
         if (name.startsWith('(') && name.endsWith(')'))
             name = name.mid(1, name.size() - 2);
-        pictures[name.toStdString()] = quartersInUse(page);
+        pictures[name.toStdString()] = test::quartersInUse(page);
     }
     EXPECT_EQ(pictures, (std::map<std::string, int>{{"KXL print #1", 4}, {"KXL print #2", 1}}));
 

@@ -23,9 +23,23 @@ Taddkeywords::Taddkeywords(QWidget* parent)
 
 void Taddkeywords::Execute(int selectedCount, const QStringList& files)
 {
+    run(selectedCount == 1 ? QStringLiteral("You have selected 1 picture")
+                           : QStringLiteral("You have selected %1 pictures").arg(selectedCount),
+        files);
+}
+
+void Taddkeywords::AddKeywordsToFiles(const QStringList& files)
+{
+    setWindowTitle(QStringLiteral("Add Keywords to Captured Pictures"));
+    run(files.size() == 1 ? QStringLiteral("You have captured 1 picture")
+                          : QStringLiteral("You have captured %1 pictures").arg(files.size()),
+        files);
+}
+
+void Taddkeywords::run(const QString& topLine, const QStringList& files)
+{
     Memo1->clear();
-    Label1->setText(selectedCount == 1 ? QStringLiteral("You have selected 1 picture")
-                                       : QStringLiteral("You have selected %1 pictures").arg(selectedCount));
+    Label1->setText(topLine);
     Memo1->setFocus();
     if (exec() != mrOk || MemoLines(MemoContents(*Memo1)).isEmpty())
         return;

@@ -22,6 +22,10 @@ public:
     // the top line); files: the selected CAM and JPG pictures in item order,
     // which get the keywords on "Add".
     void Execute(int selectedCount, const QStringList& files);
+    // After an import: asks for keywords for the files just captured
+    // (pictures and movies, in list order) under the title "Add Keywords to
+    // Captured Pictures", and adds them to each on "Add".
+    void AddKeywordsToFiles(const QStringList& files);
     // Adds every line of the keyword box to the picture's keywords.
     void AddKeywordsTo(const QString& path);
 
@@ -30,6 +34,9 @@ public:
     QPlainTextEdit* Memo1;
     QPushButton* Button1;  // Add
     QPushButton* Button2;  // Cancel
+
+private:
+    void run(const QString& topLine, const QStringList& files);
 };
 
 } // namespace lumvane

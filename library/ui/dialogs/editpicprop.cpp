@@ -5,6 +5,11 @@
 #include "library/ui/dialogs/defineor.h"
 #include "library/ui/diskthumbmanager.h"
 
+#include "platform/edition.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
 #include <QPixmap>
 
 namespace lumvane {
@@ -59,6 +64,18 @@ Teditpicprop::Teditpicprop(QWidget* parent)
     Label6->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label7 = PlaceLabel(TabSheet1, "Label7", QRect(8, 190, 80, 20), QStringLiteral("Size : "));
     Label8 = PlaceLabel(TabSheet1, "Label8", QRect(88, 190, 288, 20), QString());
+    Label9 = PlaceLabel(TabSheet1, "Label9", QRect(8, 206, 184, 18), QString());
+    Label10 = PlaceLabel(TabSheet1, "Label10", QRect(192, 206, 184, 18), QString());
+    if (Edition::isMD()) {
+        // The file's date and time go below the size line.
+        Label6->setGeometry(8, 124, 368, 44);
+        Label7->move(8, 170);
+        Label8->move(88, 170);
+        Label9->move(8, 190);
+        Label10->move(192, 190);
+    }
+    Label9->setVisible(Edition::isMD());
+    Label10->setVisible(Edition::isMD());
 
     Image2 = PlaceThumbnail(TabSheet2, "Image2");
     Memo1 = PlaceMemo(TabSheet2, "Memo1", true);
@@ -128,6 +145,12 @@ void Teditpicprop::Execute(const CurrentItemInfo& item)
         Label4->setText(QLatin1String(modes[item.camQuality >= 0 && item.camQuality <= 2 ? item.camQuality : 0]));
     }
     Label8->setText(QStringLiteral("%1 bytes").arg(item.fileSize));
+    if (Edition::isMD()) {
+        const QDateTime stamp = QFileInfo(item.path).lastModified();
+        const QLocale locale;
+        Label9->setText(QStringLiteral("Date : ") + locale.toString(stamp.date(), QLocale::ShortFormat));
+        Label10->setText(QStringLiteral("Time :") + locale.toString(stamp.time(), QLocale::LongFormat));
+    }
 
     Edit1->setFocus();
     if (exec() != mrOk)

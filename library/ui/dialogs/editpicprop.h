@@ -2,7 +2,8 @@
 // `Teditpicprop` ("Picture Properties"): shows and edits the properties of
 // the browser's current picture (title, description, keywords and, for a
 // CAM picture, its orientation) beside its thumbnail, kind, size and file
-// name. Every run reloads the properties file; only OK writes it.
+// name (MD-Lumvane adds the file's date and time). Every run reloads the
+// properties file; only OK writes it.
 
 #include "library/ui/dialogs/dialogkit.h"
 
@@ -58,6 +59,8 @@ public:
     QLabel* Label6;      // the full path
     QLabel* Label7;      // "Size : "
     QLabel* Label8;      // the file size
+    QLabel* Label9;      // "Date : " and the file's date (MD-Lumvane)
+    QLabel* Label10;     // "Time :" and the file's time (MD-Lumvane)
     QPlainTextEdit* Memo1;  // description
     QPlainTextEdit* Memo2;  // keywords
     QPushButton* Button1;   // OK

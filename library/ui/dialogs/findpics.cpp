@@ -51,7 +51,7 @@ Tfindpics::Tfindpics(QWidget* parent)
     OnClick(Button2, [this] { Button2Click(); });
 }
 
-bool Tfindpics::Execute(const std::function<void(const QStringList&)>& showFileList)
+bool Tfindpics::Execute(const std::function<void(const QStringList&)>& showFileList, const QString& startFolder)
 {
     ListBox1->clear();
     hits_.clear();
@@ -60,7 +60,11 @@ bool Tfindpics::Execute(const std::function<void(const QStringList&)>& showFileL
     Button2->setDefault(false);
     Button1->setDefault(true);
     DriveComboBox1->Reload();
+    if (!startFolder.isEmpty())
+        DriveComboBox1->SetRootOf(startFolder);
     DirectoryListBox1->SetRoot(DriveComboBox1->Root());
+    if (!startFolder.isEmpty())
+        DirectoryListBox1->SetDirectory(startFolder);
     if (ComboBox1->currentIndex() < 0)
         ComboBox1->setCurrentIndex(mmKeywords);
     const int result = exec();
@@ -72,9 +76,9 @@ bool Tfindpics::Execute(const std::function<void(const QStringList&)>& showFileL
     return true;
 }
 
-bool Tfindpics::Execute(tdiskthumbmanager& browser)
+bool Tfindpics::Execute(tdiskthumbmanager& browser, const QString& startFolder)
 {
-    return Execute([&browser](const QStringList& hits) { browser.ShowFileList(hits); });
+    return Execute([&browser](const QStringList& hits) { browser.ShowFileList(hits); }, startFolder);
 }
 
 void Tfindpics::reject()

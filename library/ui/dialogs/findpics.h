@@ -25,11 +25,13 @@ public:
     explicit Tfindpics(QWidget* parent = nullptr);
 
     // Runs the dialog; when it was closed with "Close" holding hits, the
-    // browser shows them instead of its folder and the result is true.
-    bool Execute(tdiskthumbmanager& browser);
+    // browser shows them instead of its folder and the result is true. The
+    // folder list starts at startFolder, or at the drive's root when empty.
+    bool Execute(tdiskthumbmanager& browser, const QString& startFolder = QString());
     // Runs the dialog; when it was closed with "Close" holding hits, hands
     // them to showFileList (the browser's ShowFileList) and returns true.
-    bool Execute(const std::function<void(const QStringList&)>& showFileList);
+    bool Execute(const std::function<void(const QStringList&)>& showFileList,
+                 const QString& startFolder = QString());
     // "Find"
     void Button1Click();
     // "Close" / "Stop"

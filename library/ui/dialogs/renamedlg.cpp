@@ -1,5 +1,6 @@
 #include "library/ui/dialogs/renamedlg.h"
 
+#include "library/catalogue/imagecollection.h"
 #include "library/catalogue/pictureproperties.h"
 #include "platform/error.h"
 #include "platform/fs.h"
@@ -51,15 +52,20 @@ int Trenamedlg::Execute(QString& path)
     const QString text = Edit1->text();
     if (text == path)
         return mrSkip;
-    RenameWithProperties(path, text);
+    RenameWithProperties(path, text, KeepExtension);
     path = text;
     return mrOk;
 }
 
-void Trenamedlg::RenameWithProperties(const QString& from, const QString& to)
+void Trenamedlg::RenameWithProperties(const QString& from, const QString& to, bool keepExtension)
 {
     const QString oldProperties = fs::existingPath(propertiesOf(from));
     const QString newProperties = propertiesOf(to);
+    if (keepExtension && UpperExtension(to) != UpperExtension(from)) {
+        if (newProperties.isEmpty())
+            throw Error("File is not a JPG, CAM or AVI");
+        throw Error(QStringLiteral("Unable to rename \"%1\" to \"%2\"").arg(from, to));
+    }
     const bool moveProperties = !oldProperties.isEmpty() && !newProperties.isEmpty();
     // Nothing is replaced: a taken picture name, or a taken properties name
     // when there is a properties file to move, fails before anything moves.

@@ -21,8 +21,15 @@ public:
     // Unable to rename "old" to "new" and changes nothing.
     int Execute(QString& path);
 
-    // The rename itself (picture, then its properties file, if any).
-    static void RenameWithProperties(const QString& from, const QString& to);
+    // The rename itself (picture, then its properties file, if any). With
+    // keepExtension a picture is never given another extension, so its
+    // properties file is never left behind under the old name: such a name
+    // is refused before anything moves ("File is not a JPG, CAM or AVI"
+    // for a name that can have no properties file).
+    static void RenameWithProperties(const QString& from, const QString& to, bool keepExtension = false);
+
+    // Refuse new names with another extension (MD-Lumvane).
+    bool KeepExtension = false;
 
     QFrame* Bevel1;
     QLineEdit* Edit1;

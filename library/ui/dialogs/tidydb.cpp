@@ -3,10 +3,14 @@
 #include "library/catalogue/imagecollection.h"
 #include "library/catalogue/pictureproperties.h"
 #include "platform/fs.h"
+#include "platform/edition.h"
 #include "platform/fs_tree.h"
 #include "platform/fs_names.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QFile>
+#include <QFileInfo>
 
 namespace lumvane {
 
@@ -53,10 +57,17 @@ void Ttidydb::OKBtnClick()
     running_ = true;
     removed_ = 0;
     ShowCount();
+    // MD-Lumvane shows the hourglass for the whole run.
+    const bool hourglass = Edition::isMD();
+    if (hourglass)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     struct Finish {
         Ttidydb* self;
+        bool hourglass;
         ~Finish()
         {
+            if (hourglass)
+                QGuiApplication::restoreOverrideCursor();
             self->Label3->setText(QStringLiteral("Finished Compressing"));
             self->running_ = false;
             if (self->closePending_) {
@@ -64,7 +75,7 @@ void Ttidydb::OKBtnClick()
                 self->done(mrCancel);
             }
         }
-    } finish{this};
+    } finish{this, hourglass};
     Label3->setText(QStringLiteral("Building directory list..."));
     QStringList folders;
     if (!DriveComboBox1->Root().isEmpty())
