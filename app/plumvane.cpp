@@ -162,6 +162,7 @@ TForm1::TForm1(FrameOnly, QWidget* parent)
 TForm1::TForm1(QWidget* parent) : TForm1(FrameOnly{}, parent)
 {
     buildKxFrame();
+    buildTimedCapture();
     CreateFtpPublisher();
     RetouchPanels = std::make_unique<tretouchpanels>(*this);
     MoviePanel = std::make_unique<tmoviepanel>(*this);
@@ -662,6 +663,8 @@ bool TForm1::FormCloseQuery()
     const bool canClose = SetBusy(16);
     // A running timed capture (SpeedButton7Click) and a running AutoCapture
     // are stopped here, whatever the answer.
+    if (LumvaneManager && LumvaneManager->Settings.running)
+        SpeedButton7Click();
     if (AutoCaptureData.running)
         button1click();
     return canClose;
@@ -723,8 +726,9 @@ void TForm1::FormClose()
     if (Ftp)
         Ftp->DialUpLink.reset();
 
-    // The timed-capture panel goes into LumvaneManager here; a stored record
-    // never runs.
+    // The timed-capture page goes into LumvaneManager, and the manager's
+    // settings into the record; a stored record never runs.
+    LumvaneControlsToManager();
     LumvaneManager->GetSettings(ConfigData.lumvane);
 
     ControlsToSettings();
@@ -878,6 +882,8 @@ void TForm1::ToolButton4Click()
     StopRequested = true;
     // Timed capture (SpeedButton7Click) and AutoCapture are stopped here
     // when running.
+    if (LumvaneManager && LumvaneManager->Settings.running)
+        SpeedButton7Click();
     if (AutoCaptureData.running)
         button1click();
     if (DiskManager)

@@ -17,6 +17,7 @@
 #include "library/camerapic/conversion.h"
 #include "library/pixel/jpegimage.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QStyle>
 
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -229,6 +231,43 @@ public:
     void AutoCapturesettingsforUSBCard1Click();
     std::unique_ptr<Tautocapturesettings> autocapturesettings;
     std::unique_ptr<Tusbautocapsettings> usbautocapsettings;
+
+    // ---- timed capture: the capture cycle (timedcapture/lumvanecycle.cpp) ----
+    // The 1000 ms tick of Timer1 while a run is on.
+    void Timer1Timer();
+    // One cycle of the connection type's kind; a failure stops the run and
+    // goes on to the caller.
+    void LumvaneTick();
+    void LumvaneCycleSerial();
+    void LumvaneCycleUsb();
+    // State 0..7 (waiting, taking, thumbnail, picture, deleting, resetting,
+    // inactive, aborting) on the state line Label12, the lamps RoundLed1..6
+    // and Take Now.
+    void SetLumvaneState(int state);
+    // Switches the camera's drive on or off; false when it did not follow.
+    bool MountUsbDrive(bool on);
+    // Finds the drive holding the camera's "DCIM" folder (last letter first).
+    bool FindUsbCamera();
+    // The checks before a camera-drive run starts.
+    bool PrepareUsbLumvane();
+    // Starts the capture program with the picture file as its one argument.
+    void RunCaptureCommand(const QString& fileName);
+    void killtimerTimer();
+    int LumvaneState = 6;           // the state last shown, 0..6
+    QDateTime LumvanePreviousTick;  // the previous tick's date and time
+    int LumvaneIdleTicks = 0;       // ticks in a row without a due shot
+    QTimer* Timer1 = nullptr;       // the 1000 ms tick, off until a run starts
+    QTimer* killtimer = nullptr;    // 100 ms, one shot
+    QLabel* Label12 = nullptr;      // the timed-capture state line
+    QLabel* Image2 = nullptr;       // the last timed-capture thumbnail, 64 x 64
+    // The timed-capture page's Start/Stop and Take Now buttons (the page
+    // makes them; nullptr until it does).
+    QAbstractButton* SpeedButton7 = nullptr;
+    QAbstractButton* SpeedButton10 = nullptr;
+    // The timed-capture page (timedcapture/lumvanepage.cpp): its interval and
+    // action boxes into the scheduler, and Start/Stop.
+    void LumvaneControlsToManager();
+    void SpeedButton7Click();
 
     // ---- side pages and settings (mainpages.cpp) ----
     virtual void SettingsToControls();
@@ -497,6 +536,7 @@ private:
     void buildRotatePage(QWidget* page);
     void buildLumvanePage(QWidget* page);
     void buildAutoCapturePage(QWidget* page);
+    void buildTimedCapture();
     bool wideCameraPage() const;
     void readRecords(const QStringList& arguments);
     void writeRecordsAtClose();
