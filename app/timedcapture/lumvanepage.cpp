@@ -16,10 +16,13 @@ void TForm1::SpeedButton7Click()
     // Stop only, until the page's controls are there.
     if (!LumvaneManager->Settings.running)
         return;
+    if (SpeedButton7) {
+        SpeedButton7->setText(QStringLiteral("Start"));
+        SpeedButton7->setEnabled(false);
+    }
     LumvaneManager->StartStop(false);
     Timer1->stop();
-    if (SpeedButton7)
-        SpeedButton7->setText(QStringLiteral("Start"));
+    SetLumvaneState(LumvaneState == 0 ? 6 : 7);
 }
 
 } // namespace lumvane

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ftp/ftppublisher.h"
 #include "app/plumvane.h"
+#include "app/regconfig.h"
 #include "app/timedcapture/cyclerules.h"
 #include "app/timedcapture/lumvaneconf.h"
 #include "app/widgets/roundled.h"
@@ -18,6 +20,7 @@
 #include "tests/support/helpers.h"
 #include "tests/support/test_env.h"
 #include "tools/qvsim/cameras.h"
+#include "tools/ftpserver/ftprig.h"
 #include "tools/qvsim/qvsim.h"
 
 #include <QDir>
@@ -35,6 +38,10 @@ namespace lumvane {
 namespace {
 
 using qvsim::ModelKind;
+
+// The FTP server listens on port 21 of a private network namespace, entered
+// while the program still has one thread: before main.
+const bool g_privateNetwork = ftprig::privateNetwork(nullptr);
 
 datetime timeOfDay(int hour, int minute) { return (hour * 60 + minute) / 1440.0; }
 
@@ -310,7 +317,13 @@ TEST_F(TimedCycle, FortyIdleTicksResetTheCameraOnceAndAScheduleMakesAShotDue)
     form->LumvaneManager->Settings.scheduleFile.set(schedule);
     beginRun(-2);
     takeCommands();
-    for (int tick = 0; tick < 39; ++tick)
+    // The first tick of a new day starts the numbers again.
+    form->LumvanePreviousTick = clock.now().addDays(-1);
+    form->LumvaneManager->Settings.nextPictureNumber = 3;
+    form->Timer1Timer();
+    EXPECT_EQ(form->LumvaneManager->Settings.nextPictureNumber, 0);
+    EXPECT_TRUE(QFileInfo(output + QStringLiteral("/05Jan01")).isDir());
+    for (int tick = 1; tick < 39; ++tick)
         form->Timer1Timer();
     EXPECT_TRUE(takeCommands().empty());
     form->Timer1Timer();
@@ -370,6 +383,98 @@ TEST_F(TimedCycle, DriveModeShootsByLettersAndTakesOnlyTheNewestFile)
         letters += l.letter;
     EXPECT_EQ(letters, QByteArray("AaBbMmMmAaBbMm"));
     EXPECT_EQ(written(), (QStringList{QStringLiteral("05Jan01/lumvane000.jpg"), QStringLiteral("05Jan01/lumvane001.jpg")}));
+}
+
+// Stops the run while the cycle sound plays, just before the shot.
+class StopOnSound : public SoundService {
+public:
+    explicit StopOnSound(tlumvanemanager& manager) : manager_(manager), saved_(&soundService()) { setSoundService(this); }
+    ~StopOnSound() override { setSoundService(saved_ == this ? nullptr : saved_); }
+    void play(const QString&) override { manager_.StartStop(false); }
+
+private:
+    tlumvanemanager& manager_;
+    SoundService* saved_;
+};
+
+TEST_F(TimedCycle, StopNoticedAfterTheShotKeepsThePictureOnTheCamera)
+{
+    start(ModelKind::Classic, fiveClassicPictures);
+    form->ContactData.playCycleSound = 1;
+    form->ContactData.cycleSound.set(QStringLiteral("/usr/share/sounds/cycle.wav"));
+    beginRun();
+    takeCommands();
+    StopOnSound stopper(*form->LumvaneManager);
+    form->LumvaneTick();
+    const std::vector<QByteArray> commands = takeCommands();
+    EXPECT_EQ(only(commands, {"DR", "DF", "QR"}), (QList<QByteArray>{"QR", "DR", "QR"}));
+    EXPECT_EQ(qvsim::storeOf(*sim).with([](const qvsim::CameraState& c) { return c.pictures.size(); }), 6u);
+    EXPECT_TRUE(written().isEmpty());
+    EXPECT_EQ(form->LumvaneManager->Settings.nextPictureNumber, 1);
+    EXPECT_EQ(form->Label12->text(), QStringLiteral("Inactive"));
+    EXPECT_FALSE(form->ActivityFlags[4]);
+}
+
+TEST_F(TimedCycle, FtpLoginFailureEndsTheRun)
+{
+    QString why;
+    if (!g_privateNetwork || !ftprig::privateNetwork(&why))
+        GTEST_SKIP() << "no private network namespace for a server on port 21: " << why.toStdString();
+    ftprig::Options options;
+    options.root = test::freshDir(QStringLiteral("ftproot"));
+    ftprig::Server server(options);
+    if (!server.started())
+        GTEST_SKIP() << "no loopback FTP server: " << server.error().toStdString();
+
+    start(ModelKind::Classic, fiveClassicPictures);
+    form->ContactData.dialUpEntry = -1;
+    form->FtpConfigData.showFtpProgress = 0;
+    form->Ftp->FtpTimeoutMs = 10000;
+    tlumvanesettings& s = form->LumvaneManager->Settings;
+    s.sendByFtp = 1;
+    s.ftpHost.set(QStringLiteral("127.0.0.1"));
+    s.ftpUserName.set(QStringLiteral("bob"));
+    s.ftpPassword.set(QStringLiteral("wrong"));
+    beginRun(60);
+    takeCommands();
+    EXPECT_FALSE(test::errorText([&] { form->LumvaneTick(); }).isEmpty());
+    // The saved picture stays; the camera keeps its picture.
+    EXPECT_EQ(written(), QStringList{QStringLiteral("05Jan01/lumvane000.jpg")});
+    EXPECT_TRUE(only(takeCommands(), {"DF"}).isEmpty());
+    EXPECT_FALSE(form->LumvaneManager->Settings.running);
+    EXPECT_FALSE(form->ActivityFlags[4]);
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(form->Label12->text(), QStringLiteral("Inactive"));
+    EXPECT_TRUE(QDir(options.root).isEmpty());
+}
+
+TEST_F(TimedCycle, ClosingDuringARunStopsItAndIsRefusedOnce)
+{
+    start(ModelKind::Classic, fiveClassicPictures);
+    beginRun(60);
+    EXPECT_FALSE(form->FormCloseQuery());
+    EXPECT_FALSE(form->LumvaneManager->Settings.running);
+    EXPECT_EQ(form->Label12->text(), QStringLiteral("Inactive"));
+    EXPECT_FALSE(form->ActivityFlags[4]);
+    EXPECT_TRUE(form->FormCloseQuery());
+
+    // The scheduler's settings are stored at close, never as running.
+    form->LumvaneManager->Settings.nextPictureNumber = 7;
+    form->LumvaneManager->Settings.running = 1;
+    form->FormClose();
+    kx::tconfigdata stored{};
+    tregconfig().ReadConfig(stored);
+    EXPECT_EQ(stored.lumvane.nextPictureNumber, 7);
+    EXPECT_EQ(stored.lumvane.running, 0);
+    EXPECT_EQ(stored.lumvane.interval, 60);
+
+    // A new start begins at picture 0 and stopped.
+    form = std::make_unique<TForm1>();
+    form->InitMainWindow({});
+    EXPECT_EQ(form->LumvaneManager->Settings.nextPictureNumber, 0);
+    EXPECT_EQ(form->LumvaneManager->Settings.interval, 60);
+    EXPECT_FALSE(form->LumvaneManager->Settings.running);
+    EXPECT_FALSE(form->Timer1->isActive());
 }
 
 } // namespace
