@@ -404,7 +404,9 @@ void TForm1::LumvaneCycleUsb()
             const QString newest = dcim.isEmpty() ? QString() : NewestDrivePicture(dcim);
             if (!newest.isEmpty()) {
                 NewJpegImage();
+                // A file that is no JPEG picture (a movie) ends the run here.
                 CurrentJpeg.loadFromFile(newest);
+                CurrentJpeg.decode();
                 if (AutoCaptureData.outputSize > 0) {
                     const QImage& picture = CurrentJpeg.bitmap();
                     const QSize size = GetOutputSize(picture.size(), AutoCaptureData.outputSize);
