@@ -477,5 +477,41 @@ TEST_F(TimedCycle, ClosingDuringARunStopsItAndIsRefusedOnce)
     EXPECT_FALSE(form->Timer1->isActive());
 }
 
+TEST_F(TimedCycle, PreparingADriveRunEmptiesTheCameraOnYesAndSwitchesItsDriveOff)
+{
+    const QString drive = test::freshDir(QStringLiteral("drive"));
+    start(ModelKind::Newer, [&](qvsim::CameraState& s) {
+        s.pictures = {qvsim::newerPicture(1, 1), qvsim::newerPicture(1, 2)};
+        s.driveFolder = drive;
+    });
+    QDir().mkpath(QFileInfo(drives::mapFile()).path());
+    test::writeFile(drives::mapFile(), QStringLiteral("E:=%1\n").arg(drive).toUtf8());
+    form->AutoCaptureData.drive = 5;
+
+    // The drive is off: it is switched on and the pictures found there.
+    prompts.queue(OkButton);
+    prompts.queue(OkButton);
+    prompts.queue(NoButton);
+    EXPECT_FALSE(form->PrepareUsbLumvane());
+    ASSERT_EQ(prompts.texts().size(), 3);
+    EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("Make sure that the camera is connected")));
+    EXPECT_EQ(prompts.texts()[1], QStringLiteral("Cannot find USB camera or card"));
+    EXPECT_TRUE(prompts.texts()[2].startsWith(QStringLiteral("There are already some pictures on the camera.")));
+    EXPECT_TRUE(QFileInfo(drive + QStringLiteral("/DCIM/100CASIO/CIMG0002.JPG")).isFile());
+
+    prompts.clear();
+    prompts.queue(YesButton);
+    EXPECT_TRUE(form->PrepareUsbLumvane());
+    EXPECT_TRUE(QDir(drive + QStringLiteral("/DCIM")).isEmpty());
+    EXPECT_FALSE(form->CameraSwitchedToDrive);
+
+    // An empty camera: its drive goes off for the run.
+    prompts.clear();
+    EXPECT_TRUE(form->PrepareUsbLumvane());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(drive + QStringLiteral("/DCIM")));
+    EXPECT_TRUE(form->CameraSwitchedToDrive);
+}
+
 } // namespace
 } // namespace lumvane
