@@ -120,6 +120,7 @@ protected:
     {
         ASSERT_TRUE(form->SetBusy(4));
         form->LumvaneManager->SetInterval(interval);
+        form->LumvaneManagerToControls(); // the page shows the mode, as the user chose it
         form->LumvaneManager->StartStop(true);
         form->SetLumvaneState(0);
     }
