@@ -7,6 +7,7 @@
 #include "platform/prompt.h"
 #include "platform/sound.h"
 #include "tests/camera-link/link_fixture.h"
+#include "tests/support/helpers.h"
 #include "tests/support/test_env.h"
 #include "tools/qvsim/cameras.h"
 #include "tools/qvsim/qvsim.h"
@@ -14,7 +15,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QEvent>
 #include <QLabel>
 #include <QRadioButton>
@@ -59,15 +59,7 @@ protected:
         form.reset();
         sim.reset();
     }
-    QStringList written() const
-    {
-        QStringList out;
-        QDirIterator it(output, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            out << QDir(output).relativeFilePath(it.next());
-        out.sort();
-        return out;
-    }
+    QStringList written() const { return test::filesUnder(output); }
     tlumvanesettings& settings() { return form->LumvaneManager->Settings; }
     QString stateLine() const { return form->Label12->text(); }
 
