@@ -160,7 +160,7 @@ void TForm1::buildMenus()
     b.item(setup, QStringLiteral("&Minilab Wizard..."));
     b.item(setup, QStringLiteral("MiniLab &Defaults..."));
     setup->addSeparator();
-    b.item(setup, QStringLiteral("&Advanced Lumvane..."));
+    b.item(setup, QStringLiteral("&Advanced Lumvane..."), [this] { SpeedButton8Click(); }, "AdvancedLumvane1");
     b.item(setup, QStringLiteral("Internet Settings..."), internetSettings, "InternetSettings1");
     setup->addSeparator();
     b.item(setup, QStringLiteral("P&rinter Setup..."));

@@ -304,44 +304,6 @@ void TForm1::buildFilesPage(QWidget* page)
     l->addWidget(directoryoutline1, 1);
 }
 
-void TForm1::buildLumvanePage(QWidget* page)
-{
-    QVBoxLayout* l = pageLayout(page);
-    auto* row = new QHBoxLayout;
-    auto lamps = [this](int first) {
-        auto* column = new QVBoxLayout;
-        column->setSpacing(8);
-        for (int n = first; n < first + 3; ++n) {
-            auto* led = new TRoundLed;
-            led->setObjectName(QStringLiteral("RoundLed%1").arg(n));
-            RoundLeds[static_cast<size_t>(n)] = led;
-            column->addWidget(led);
-        }
-        return column;
-    };
-    row->addStretch(1);
-    row->addLayout(lamps(1));
-    auto* image2 = named(new QLabel, "Image2");
-    image2->setFixedSize(64, 64);
-    image2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    image2->setAutoFillBackground(true);
-    image2->setBackgroundRole(QPalette::Base);
-    row->addWidget(image2);
-    row->addLayout(lamps(4));
-    row->addStretch(1);
-    l->addLayout(row);
-    auto* state = named(new QLabel(QStringLiteral("Inactive")), "Label12");
-    state->setAlignment(Qt::AlignCenter);
-    l->addWidget(state);
-    auto* every = new QHBoxLayout;
-    every->addWidget(new QLabel(QStringLiteral("Every")));
-    ComboBox3 = named(new QComboBox, "ComboBox3");
-    ComboBox3->addItems({QStringLiteral("secs"), QStringLiteral("mins"), QStringLiteral("hrs")});
-    every->addWidget(ComboBox3);
-    l->addLayout(every);
-    l->addStretch(1);
-}
-
 void TForm1::buildAutoCapturePage(QWidget* page)
 {
     QVBoxLayout* l = pageLayout(page);
@@ -421,7 +383,8 @@ void TForm1::SettingsToControls()
     TrackBar2->setValue(ConfigData.jpegQuality);
     Label14->setText(QStringLiteral("%1 %").arg(TrackBar2->value()));
 
-    // The timed-capture panel is filled from the scheduler here (with it).
+    if (LumvaneManager && SpinEdit2)
+        LumvaneManagerToControls();
 
     guarded([&] {
         DriveComboBox2->clear();
@@ -548,6 +511,8 @@ void TForm1::pagecontrol1Change()
         TabSheet3Enter();
     else if (number == 5)
         TabSheet5Enter();
+    else if (number == 6)
+        TabSheet6Enter();
     else if (number == 8)
         TabSheet8Enter();
     else if (number == 10 && RetouchPanels)
@@ -565,6 +530,8 @@ void TForm1::pagecontrol1Changing()
         TabSheet1Exit();
     else if (number == 3 || number == 5 || number == 7)
         TabSheet3Exit();
+    else if (number == 6)
+        TabSheet6Exit();
     else if (number == 11 && RetouchPanels)
         RetouchPanels->tabcorrectionExit();
 }

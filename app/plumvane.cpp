@@ -14,6 +14,7 @@
 #include "app/pabout.h"
 #include "app/printing/printcommands.h"
 #include "app/printing/slideshow.h"
+#include "app/timedcapture/lumvaneadv.h"
 #include "app/timedcapture/lumvaneconf.h"
 #include "app/retouch/retouchpanels.h"
 #include "app/startup.h"

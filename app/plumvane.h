@@ -41,6 +41,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QSlider;
+class QSpinBox;
 class QTabWidget;
 class QTimer;
 class QToolButton;
@@ -79,6 +80,7 @@ class tftppublisher;
 class tlumvanemanager;
 class tqvProtocolEngine;
 class Tautocapturesettings;
+class Tlumvaneadv;
 class Tusbautocapsettings;
 class tthumbmanager;
 
@@ -265,9 +267,30 @@ public:
     QAbstractButton* SpeedButton7 = nullptr;
     QAbstractButton* SpeedButton10 = nullptr;
     // The timed-capture page (timedcapture/lumvanepage.cpp): its interval and
-    // action boxes into the scheduler, and Start/Stop.
+    // action boxes into the scheduler and back, Start/Stop, Take Now, the
+    // schedule file and the Advanced dialog.
     void LumvaneControlsToManager();
+    void LumvaneManagerToControls();
     void SpeedButton7Click();
+    void SpeedButton10Click();
+    void BitBtn6Click();
+    void TabSheet6Enter();
+    void TabSheet6Exit();
+    void SpeedButton8Click();
+    QRadioButton* RadioButton5 = nullptr;  // Manually
+    QRadioButton* RadioButton3 = nullptr;  // As fast as possible
+    QRadioButton* RadioButton4 = nullptr;  // Every
+    QRadioButton* RadioButton16 = nullptr; // By Schedule
+    QSpinBox* SpinEdit2 = nullptr;         // the "Every" number, 1 and more
+    QPushButton* BitBtn2 = nullptr;        // Set >
+    // Fetch thumbnail, Fetch picture, Save thumbnail, Save picture, Delete
+    // from camera.
+    std::array<QCheckBox*, 5> LumvaneChecks{}; // CheckBox6..CheckBox10
+    QAbstractButton* SpeedButton8 = nullptr;   // Advanced...
+    std::unique_ptr<Tlumvaneadv> lumvaneadv;   // created on first use
+    // The schedule file's open dialog, starting at a path; returns the chosen
+    // file or empty (tests replace it).
+    std::function<QString(const QString&)> ChooseScheduleFile;
 
     // ---- side pages and settings (mainpages.cpp) ----
     virtual void SettingsToControls();

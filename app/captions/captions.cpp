@@ -20,8 +20,8 @@ constexpr int maxCaptionLength = 255;
 // always give the pixel sizes of a 96-dpi screen.
 constexpr int screenDotsPerMeter = 3780;
 
-// The user's time format without a time zone: a caption's time is the local
-// clock time and says nothing of zones.
+} // namespace
+
 QString TimeFormatWithoutZone(const QLocale& locale, QLocale::FormatType type)
 {
     const QString format = locale.timeFormat(type);
@@ -36,8 +36,6 @@ QString TimeFormatWithoutZone(const QLocale& locale, QLocale::FormatType type)
     }
     return result.trimmed();
 }
-
-} // namespace
 
 QString StandardCaptionTemplate()
 {

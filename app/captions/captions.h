@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,10 @@ class QPoint;
 namespace lumvane {
 
 class JpegImage;
+
+// The user's time format without a time zone: the times shown and typed are
+// local clock times and say nothing of zones.
+QString TimeFormatWithoutZone(const QLocale& locale, QLocale::FormatType type);
 
 // "Picture <Picnum> Date <Shortdate> Time <Shorttime>"
 QString StandardCaptionTemplate();

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <initializer_list>
@@ -14,5 +15,8 @@ QString errorText(const std::function<void()>& f);
 
 // Bytes as they go on a wire, for comparing.
 QByteArray bytes(std::initializer_list<int> values);
+
+// Every file below folder, as paths relative to it, sorted.
+QStringList filesUnder(const QString& folder);
 
 } // namespace lumvane::test

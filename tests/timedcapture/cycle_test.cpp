@@ -120,6 +120,7 @@ protected:
     {
         ASSERT_TRUE(form->SetBusy(4));
         form->LumvaneManager->SetInterval(interval);
+        form->LumvaneManagerToControls(); // the page shows the mode, as the user chose it
         form->LumvaneManager->StartStop(true);
         form->SetLumvaneState(0);
     }
@@ -142,15 +143,7 @@ protected:
                 }
         return out;
     }
-    QStringList written() const
-    {
-        QStringList out;
-        QDirIterator it(output, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            out << QDir(output).relativeFilePath(it.next());
-        out.sort();
-        return out;
-    }
+    QStringList written() const { return test::filesUnder(output); }
     bool lampOn(int n) const { return form->RoundLeds[static_cast<size_t>(n)]->LedStatus() == TLedStatus::lsOn; }
 
     TestClock clock{QDateTime(QDate(2001, 1, 5), QTime(10, 0)), 8};
