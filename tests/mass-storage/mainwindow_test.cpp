@@ -5,6 +5,8 @@
 #include "editions/mass-storage/main/mdform.h"
 
 #include "app/printing/printcommands.h"
+#include "app/retouch/retouchpanels.h"
+#include "library/pixel/retoucher.h"
 #include "library/catalogue/imagecollection.h"
 #include "library/print/conman.h"
 #include "library/print/pringraf.h"
@@ -267,6 +269,38 @@ TEST(MdResize, EachApplyStartsFromTheFile)
         EXPECT_EQ(w.form.ShownFileName, file) << "the picture on display is still the file";
     }
     EXPECT_TRUE(w.prompts.shown().empty());
+}
+
+TEST(MdRetouch, TheRetoucherTakesAPictureOnlyOnItsOwnPage)
+{
+    MdWindow w;
+    const QString dir = test::freshDir("mdretouch");
+    const QString a = test::writeJpeg(dir + "/a.jpg", 64, 48);
+    const QString b = test::writeJpeg(dir + "/b.jpg", 80, 60);
+    tretouchpanels& panels = *w.form.RetouchPanels;
+    const auto apply = [&] {
+        const QImage before = w.form.CurrentJpeg.bitmap();
+        panels.TrackBar3->setValue(-40);
+        panels.BitBtn17Click();
+        panels.Button7Click();
+        return w.form.CurrentJpeg.bitmap() != before;
+    };
+
+    w.form.ShowSidePageEnter(w.form.TabSheet10);
+    w.form.OpenPictureFile(a, true);
+    EXPECT_TRUE(apply()) << "the picture opened on the page was retouched";
+    EXPECT_TRUE(panels.Button6->isEnabled());
+
+    // Opened on another page, the picture is not the retoucher's yet: its
+    // undo goes, and the page takes the picture when it is entered again.
+    w.form.ShowSidePageEnter(w.form.TabSheet4);
+    w.form.OpenPictureFile(b, true);
+    EXPECT_FALSE(w.form.Retoucher->UndoAvailable());
+    EXPECT_FALSE(panels.Button6->isEnabled());
+    w.form.ShowSidePageEnter(w.form.TabSheet10);
+    EXPECT_TRUE(apply());
+    EXPECT_EQ(w.form.CurrentJpeg.size(), QSize(80, 60));
+    EXPECT_TRUE(w.prompts.shown().empty()) << w.prompts.texts().join("|").toStdString();
 }
 
 TEST(MdPicturePage, BackspaceAndSpaceStepThroughTheFolderAndAreConsumed)

@@ -7,6 +7,7 @@
 
 #include "app/browser/diskcommands.h"
 #include "app/browser/filecopy.h"
+#include "app/retouch/retouchpanels.h"
 #include "app/savenames.h"
 #include "library/catalogue/imagecollection.h"
 #include "library/print/conman.h"
@@ -48,6 +49,7 @@ QStringList TForm1::SaveFileTypes() { return {QStringLiteral("JPEG (*.jpg)"), QS
 void TForm1::OpenPictureFile(const QString& fileName, bool)
 {
     // No progress is shown, no activity is asked and no settings are stored.
+    RetouchPanels->ClearCorrectionMark();
     if (UpperExtension(fileName) != QLatin1String(".JPG"))
         return;
     NewJpegImage();
