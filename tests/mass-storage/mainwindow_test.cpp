@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -242,6 +243,29 @@ TEST(MdSaveAs, APictureIsSavedAsJpegWithItsPropertiesAndAnAviTypeIsRefused)
     w.form.Other1Click();
     EXPECT_EQ(w.prompts.texts(), QStringList{"You can only save an AVI as a AVI file"});
     EXPECT_FALSE(QFile::exists(dir + "/movie.avi"));
+}
+
+TEST(MdSaveAs, TheDialogOffersThePictureUnderItsOwnSpelling)
+{
+    MdWindow w;
+    const QString dir = test::freshDir("mdsaveown");
+    const QString file = test::writeJpeg(dir + "/DSC00001.JPG", 64, 48);
+    w.form.OpenPictureFile(file, true);
+    w.form.Records.ConfigData.confirmOverwrite = 0;
+    w.form.SaveDialogFolder = dir;
+    w.form.LastPictureFolder = dir;
+    QStringList offered;
+    test::WhenModal save([&](QWidget* d) {
+        auto* dialog = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        offered = dialog->selectedFiles();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    w.form.Other1Click();
+    ASSERT_TRUE(save.ran);
+    EXPECT_EQ(offered, QStringList{file});
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"DSC00001.JPG"}) << "saved over itself, no second file";
+    EXPECT_TRUE(w.prompts.shown().empty()) << w.prompts.texts().join("|").toStdString();
 }
 
 TEST(MdResize, EachApplyStartsFromTheFile)
