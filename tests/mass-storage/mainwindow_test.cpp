@@ -17,6 +17,7 @@
 #include "platform/prompt.h"
 #include "platform/xdg.h"
 #include "library/ui/dialogs/addkeywords.h"
+#include "library/ui/dialogs/dialogkit.h"
 #include "library/ui/dialogs/renamedlg.h"
 #include "tests/catdialogs/support.h"
 #include "tests/mainpages/fixtures.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -346,6 +348,34 @@ TEST(MdPicturePage, BackspaceAndSpaceStepThroughTheFolderAndAreConsumed)
     // On the "Browse" page the keys are not the picture page's.
     w.form.PageControl2->setCurrentWidget(w.form.TabSheet12);
     EXPECT_FALSE(w.form.PageControl2keydown(Qt::Key_Backspace));
+}
+
+TEST(MdFind, StartsAtThePictureRootAndRefreshLeadsBackToTheFolder)
+{
+    MdWindow w;
+    const QString root = test::freshDir("mdfindroot");
+    const QString picture = test::writeJpeg(root + "/day/a.jpg", 16, 16);
+    test::writeProps(picture, {"", {}, {"sun"}, 0});
+    test::writeProps(root + "/day/clip.MOV", {"", {}, {"sun"}, 0});
+    w.form.Records.CardCaptureData.pictureRoot.set(root);
+    const QString browsed = w.form.BrowserFolder;
+
+    QString startFolder;
+    test::WhenModal find([&](QWidget* d) {
+        startFolder = test::child<TDirectoryListBox>(d, "DirectoryListBox1")->Directory();
+        test::child<QLineEdit>(d, "Edit1")->setText("sun");
+        test::child<QPushButton>(d, "Button1")->click();
+        test::child<QPushButton>(d, "Button2")->click();
+    });
+    w.form.Find1Click();
+    ASSERT_TRUE(find.ran);
+    EXPECT_EQ(startFolder, root + "/");
+    EXPECT_EQ(w.listed(), QStringList{"a.jpg"}) << "pictures only: a movie's properties are not searched";
+    EXPECT_NE(w.form.BitBtn19->text(), "Refresh");
+
+    w.form.BitBtn19->click();
+    EXPECT_EQ(w.form.BitBtn19->text(), "Refresh");
+    EXPECT_EQ(QDir::cleanPath(w.form.DiskManager->Folder()), QDir::cleanPath(browsed));
 }
 
 TEST(MdPreferences, CancelKeepsTheSheetInProgressAndOkStartsANewOne)
