@@ -14,6 +14,7 @@
 #include "library/ui/diskthumbmanager.h"
 #include "platform/clock.h"
 #include "platform/edition.h"
+#include "platform/fs_names.h"
 #include "platform/prompt.h"
 #include "platform/xdg.h"
 #include "library/ui/dialogs/addkeywords.h"
@@ -189,6 +190,48 @@ TEST(MdBrowser, ListsFoldersThenPicturesThenAviThenMovAndNothingElse)
         writeFile(dir + "/" + name, "x");
     w.browse(dir);
     EXPECT_EQ(w.listed(), (QStringList{"..", "sub", "a.jpg", "c.avi", "b.mov"}));
+}
+
+TEST(MdDelete, FoldersFirstThenPicturesAndMoviesWithTheirProperties)
+{
+    MdWindow w;
+    const QString dir = test::freshDir("mddelete");
+    QDir().mkpath(dir + "/empty");
+    writeFile(dir + "/full/x.txt", "x");
+    writeFile(dir + "/m.mov", "movie");
+    writeFile(dir + "/notes.txt", "kept");
+    // "café.jpg" in Latin-1, as an older card leaves it, with its properties.
+    const QString latin1 = fs::decodeName(QFile::encodeName(dir) + "/caf\xe9.jpg");
+    {
+        QFile out;
+        ASSERT_TRUE(fs::openFile(out, latin1, QIODevice::WriteOnly));
+        out.write(test::jpegBytes(test::quarters(16, 16)));
+    }
+    test::writeProps(latin1, {"Caf", {}, {}, 0});
+    w.form.OpenPictureFile(latin1, true);
+    EXPECT_EQ(w.form.CurrentJpeg.size(), QSize(16, 16));
+    EXPECT_EQ(w.form.ShownFileSize, fs::fileSize(latin1));
+    w.browse(dir);
+    w.form.Records.ConfigData.confirmFileDelete = 1;
+    QStringList asked;
+    w.form.ConfirmQuestion = [&](const QString& first, const QString& second, bool& yesToAll) {
+        asked << first + second;
+        yesToAll = true;
+        return true;
+    };
+    w.form.DiskManager->SelectAll();
+    w.form.DeleteSelectedDiskPictures1Click();
+
+    EXPECT_EQ(asked, QStringList{"Do you want to delete " + dir + "/empty"}) << "Yes to All ends the asking";
+    EXPECT_EQ(w.prompts.texts(), QStringList{"Cannot delete " + dir + "/full - Folder is not empty or in use"});
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"full", "notes.txt"}));
+    EXPECT_EQ(w.listed(), (QStringList{"..", "full"})) << "the browser rescanned its folder";
+
+    w.prompts.clear();
+    w.form.DiskManager->SelectNone();
+    w.form.DeleteSelectedDiskPictures1Click();
+    EXPECT_EQ(w.prompts.texts(), QStringList{"No Pictures are Selected"});
 }
 
 TEST(MdSaveAs, ContactSheetNamesFollowTheNamingScheme)
