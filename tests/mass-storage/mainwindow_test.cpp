@@ -313,6 +313,58 @@ TEST(MdSaveAs, TheDialogOffersThePictureUnderItsOwnSpelling)
     EXPECT_TRUE(w.prompts.shown().empty()) << w.prompts.texts().join("|").toStdString();
 }
 
+TEST(MdContactSheet, AutoPrintPrintsTheWaitingPicturesFirstAndAutoSaveNeedsNoDialog)
+{
+    MdWindow w;
+    w.form.Records.CardCaptureData.pictureRoot.set(w.pictures);
+    md::tcontactdata& sheet = w.form.Records.ContactData;
+    sheet.rows = 1;
+    sheet.columns = 2;
+    sheet.sheetWidth = 200;
+    sheet.sheetHeight = 100;
+    w.form.PrintCommands->ApplyContactSettings();
+    QStringList dialogs;
+    w.form.SaveAsDialog = [&](const QString& title, const QString& name, int*) {
+        dialogs << title + "|" + name;
+        return QString();
+    };
+    const auto fillSheet = [&] {
+        for (const char* name : {"a.jpg", "b.jpg"})
+            w.form.ContactSheet->AddPicture(test::quarters(64, 48), QString::fromLatin1(name),
+                                            print::tcontactcaptions{});
+    };
+
+    // One picture waits on a page of two when the sheet fills up.
+    auto device = std::make_unique<print::RecordingPrintDevice>();
+    print::RecordingPrintDevice* printer = device.get();
+    w.form.PrintCommands->UsePrinter(std::move(device));
+    w.form.Records.ConfigData.printRows = 2;
+    w.form.PrintCommands->ApplyPrintSettings();
+    JpegImage waiting;
+    waiting.setBitmap(test::quarters(64, 48));
+    w.form.PrintQueue->PrintJPEG(waiting, 24, QString());
+    w.form.Records.CardCaptureData.autoPrintFullSheet = 1;
+    w.form.Records.ConfigData.autosaveContactSheet = 1;
+    fillSheet();
+
+    EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(" ").toStdString();
+    const QString saved = w.form.DestinationFolder() + "CS000.JPG";
+    EXPECT_TRUE(QFile::exists(saved)) << saved.toStdString();
+    ASSERT_EQ(printer->printedPages().size(), 2u) << "the waiting picture's page, then the sheet alone";
+    EXPECT_EQ(w.form.PrintQueue->Count(), 0);
+    EXPECT_EQ(w.form.PrintQueue->Rows(), 2);
+    EXPECT_EQ(w.form.PrintQueue->Columns(), 1);
+
+    // Without AutoSave the dialog proposes the next free name; Cancel saves nothing.
+    w.form.Records.CardCaptureData.autoPrintFullSheet = 0;
+    w.form.Records.ConfigData.autosaveContactSheet = 0;
+    fillSheet();
+    EXPECT_EQ(dialogs, QStringList{"Save Contact Sheet As|CS001.JPG"});
+    EXPECT_EQ(QDir(w.form.DestinationFolder()).entryList(QDir::Files), QStringList{"CS000.JPG"});
+    EXPECT_EQ(printer->printedPages().size(), 2u);
+    EXPECT_TRUE(w.prompts.shown().empty()) << w.prompts.texts().join("|").toStdString();
+}
+
 TEST(MdResize, EachApplyStartsFromTheFile)
 {
     MdWindow w;
