@@ -178,6 +178,7 @@ void tretouchpanels::PictureShown(bool sameSize)
         // The retoucher takes the picture when its page is entered.
         if (engine())
             engine()->ClearUndo();
+        pictureWaiting_ = true;
     } else if (engine() && form_.CurrentJpeg.width() > 0 && form_.CurrentJpeg.height() > 0) {
         engine()->SetImage(form_.CurrentJpeg.bitmap(), sameSize);
     }
@@ -226,6 +227,13 @@ void tretouchpanels::TabSheet10Enter()
 {
     if (form_.PictureKind() == 0)
         return;
+    if (pictureWaiting_) {
+        // A click on the picture may have chosen an area meanwhile; the
+        // retoucher still needs the picture itself.
+        pictureWaiting_ = false;
+        if (engine() && form_.RetouchRegion != -1)
+            engine()->SetImage(form_.CurrentJpeg.bitmap(), false);
+    }
     if (form_.RetouchRegion == -1) {
         if (engine())
             engine()->SetImage(form_.CurrentJpeg.bitmap(), false);

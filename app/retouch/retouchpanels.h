@@ -142,6 +142,9 @@ private:
 
     TForm1& form_;
     const bool retouchPageOnly_;
+    // retouchPageOnly: a picture was shown on another page and the
+    // retoucher has not taken it yet.
+    bool pictureWaiting_ = false;
     QRect area_;
     Qt::KeyboardModifiers expandShift_;
 };

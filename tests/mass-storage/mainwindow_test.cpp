@@ -418,6 +418,7 @@ TEST(MdRetouch, TheRetoucherTakesAPictureOnlyOnItsOwnPage)
     w.form.OpenPictureFile(b, true);
     EXPECT_FALSE(w.form.Retoucher->UndoAvailable());
     EXPECT_FALSE(panels.Button6->isEnabled());
+    panels.Image1MouseDown(20, 20);  // an area chosen before the page is entered
     w.form.ShowSidePageEnter(w.form.TabSheet10);
     EXPECT_TRUE(apply());
     EXPECT_EQ(w.form.CurrentJpeg.size(), QSize(80, 60));
@@ -490,6 +491,18 @@ TEST(MdPreferences, CancelKeepsTheSheetInProgressAndOkStartsANewOne)
     w.form.BitBtn2Click();
     EXPECT_EQ(w.form.ContactSheet->Count(), 0);
     EXPECT_EQ(w.form.ContactSheet->Rows(), 2);
+
+    // While a print page is open the print buffer refuses the new layout,
+    // and the contact-sheet composer is left as it is.
+    w.form.ContactSheet->AddPicture(test::quarters(64, 48), QStringLiteral("a.jpg"), print::tcontactcaptions{});
+    w.form.PrintCommands->UsePrinter(std::make_unique<print::RecordingPrintDevice>());
+    w.form.Records.ConfigData.printRows = 2;
+    w.form.PrintCommands->ApplyPrintSettings();
+    JpegImage waiting;
+    waiting.setBitmap(test::quarters(64, 48));
+    w.form.PrintQueue->PrintJPEG(waiting, 24, QString());
+    EXPECT_EQ(test::errorText([&] { w.form.BitBtn2Click(); }), "Cannot change this while printing");
+    EXPECT_EQ(w.form.ContactSheet->Count(), 1);
 }
 
 TEST(MdKeywords, AfterAnImportThePicturesAndMoviesGetTheTypedKeywords)
