@@ -227,16 +227,12 @@ void tretouchpanels::TabSheet10Enter()
 {
     if (form_.PictureKind() == 0)
         return;
-    if (pictureWaiting_) {
-        // A click on the picture may have chosen an area meanwhile; the
-        // retoucher still needs the picture itself.
-        pictureWaiting_ = false;
-        if (engine() && form_.RetouchRegion != -1)
-            engine()->SetImage(form_.CurrentJpeg.bitmap(), false);
-    }
+    // A picture shown while another page showed is taken now, also when a
+    // click on it chose an area meanwhile.
+    if ((form_.RetouchRegion == -1 || pictureWaiting_) && engine())
+        engine()->SetImage(form_.CurrentJpeg.bitmap(), false);
+    pictureWaiting_ = false;
     if (form_.RetouchRegion == -1) {
-        if (engine())
-            engine()->SetImage(form_.CurrentJpeg.bitmap(), false);
         centreArea();
         return;
     }
