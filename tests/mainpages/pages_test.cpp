@@ -276,10 +276,8 @@ TEST(Menus, CaptionsShortcutsAndCommandsStillToCome)
         titles << a->text();
     EXPECT_EQ(titles, QStringList({"&File", "&Show", "&View", "S&elect", "&Camera", "Se&tup", "Con&tacts", "Help"}));
 
-    w.action("AdvancedLumvane1")->trigger();
     w.action("RunAutoCapture1")->trigger();
-    EXPECT_EQ(w.prompts.texts(),
-              QStringList({"This command is not available yet.", "This command is not available yet."}));
+    EXPECT_EQ(w.prompts.texts(), QStringList({"This command is not available yet."}));
 }
 
 TEST(ToolBar, PlainClickRunsTheFirstItemRightPressAndShiftClickOpenTheMenu)
