@@ -132,8 +132,9 @@ void TForm1::buildLumvanePage(QWidget* page)
     t->addLayout(unit);
     auto* schedule = new QHBoxLayout;
     schedule->setSpacing(2);
-    schedule->addWidget(RadioButton16);
-    schedule->addWidget(BitBtn2, 1);
+    BitBtn2->setFixedWidth(BitBtn2->fontMetrics().horizontalAdvance(BitBtn2->text()) + 14);
+    schedule->addWidget(RadioButton16, 1);
+    schedule->addWidget(BitBtn2);
     t->addLayout(schedule);
     l->addWidget(take);
 
