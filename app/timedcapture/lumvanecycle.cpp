@@ -67,6 +67,7 @@ void TForm1::buildTimedCapture()
 {
     Label12 = findChild<QLabel*>(QStringLiteral("Label12"));
     Image2 = findChild<QLabel*>(QStringLiteral("Image2"));
+    NextTimedPictureNumber = [this] { return LumvaneManager->Settings.nextPictureNumber; };
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(clockService().timerMs(1000));

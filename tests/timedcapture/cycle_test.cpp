@@ -206,6 +206,17 @@ TEST_F(TimedCycle, ClassicShotIsFetchedSavedDeletedAndTheNextOneNumbered)
 
     form->LumvaneTick();
     EXPECT_EQ(written(), (QStringList{QStringLiteral("05Jan01/lumvane000.jpg"), QStringLiteral("05Jan01/lumvane001.jpg")}));
+
+    // Once stopped, Save As offers the name of the picture on display.
+    form->SpeedButton7Click();
+    EXPECT_EQ(form->Label12->text(), QStringLiteral("Inactive"));
+    QString offered;
+    form->SaveAsDialog = [&](const QString&, const QString& name, int*) {
+        offered = name;
+        return QString();
+    };
+    form->Other1Click();
+    EXPECT_EQ(offered, QStringLiteral("Lumvane001"));
 }
 
 TEST_F(TimedCycle, FullCameraEndsTheRunBeforeTheShot)
