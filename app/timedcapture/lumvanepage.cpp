@@ -239,7 +239,7 @@ void TForm1::TabSheet6Exit() { LumvaneControlsToManager(); }
 // Start when no run is on, else Stop.
 void TForm1::SpeedButton7Click()
 {
-    if (!SpeedButton7->isEnabled())
+    if (!SpeedButton7 || !SpeedButton7->isEnabled())
         return;
     tlumvanemanager& manager = *LumvaneManager;
     if (manager.Settings.running) {

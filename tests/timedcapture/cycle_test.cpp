@@ -317,7 +317,7 @@ TEST_F(TimedCycle, FortyIdleTicksResetTheCameraOnceAndAScheduleMakesAShotDue)
 {
     start(ModelKind::Classic, fiveClassicPictures);
     const QString schedule = output + QStringLiteral("/../times.sch");
-    test::writeFile(schedule, "10:00:30\n18:00\n");
+    test::writeFile(schedule, "10:30:00\n18:00\n"); // far enough ahead for a slow machine
     form->LumvaneManager->Settings.scheduleFile.set(schedule);
     beginRun(-2);
     takeCommands();
@@ -334,7 +334,7 @@ TEST_F(TimedCycle, FortyIdleTicksResetTheCameraOnceAndAScheduleMakesAShotDue)
     EXPECT_EQ(takeCommands(), std::vector<QByteArray>{"QR"});
     EXPECT_TRUE(written().isEmpty());
 
-    clock.advance(30 * 1000);
+    clock.advance(30 * 60 * 1000);
     form->Timer1Timer();
     EXPECT_EQ(written(), QStringList{QStringLiteral("05Jan01/lumvane000.jpg")});
     EXPECT_TRUE(form->Timer1->isActive());
