@@ -317,7 +317,9 @@ TEST_F(TimedCycle, FortyIdleTicksResetTheCameraOnceAndAScheduleMakesAShotDue)
 {
     start(ModelKind::Classic, fiveClassicPictures);
     const QString schedule = output + QStringLiteral("/../times.sch");
-    test::writeFile(schedule, "10:30:00\n18:00\n"); // far enough ahead for a slow machine
+    // Due an hour from now (whatever time setting up took) and in the evening.
+    const QTime due = clock.now().time().addSecs(3600);
+    test::writeFile(schedule, (due.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("\n23:00\n")).toUtf8());
     form->LumvaneManager->Settings.scheduleFile.set(schedule);
     beginRun(-2);
     takeCommands();
@@ -334,7 +336,7 @@ TEST_F(TimedCycle, FortyIdleTicksResetTheCameraOnceAndAScheduleMakesAShotDue)
     EXPECT_EQ(takeCommands(), std::vector<QByteArray>{"QR"});
     EXPECT_TRUE(written().isEmpty());
 
-    clock.advance(30 * 60 * 1000);
+    clock.advance(3600 * 1000);
     form->Timer1Timer();
     EXPECT_EQ(written(), QStringList{QStringLiteral("05Jan01/lumvane000.jpg")});
     EXPECT_TRUE(form->Timer1->isActive());

@@ -333,10 +333,26 @@ void StoredCamera::switchDrive(CameraState& s)
         return;
     s.driveOn = !s.driveOn;
     const QString dcim = s.driveFolder + QStringLiteral("/DCIM");
-    if (s.driveOn)
-        writeTree(kind_ == ModelKind::Dcim ? s.root : cardOf(s.pictures), s.driveFolder);
-    else
+    if (s.driveOn) {
+        // The card appears whole, as a mounted drive does: it is written
+        // beside the drive's folder and then moved into place.
+        const QString staging = s.driveFolder + QStringLiteral("/.mounting");
+        QDir(staging).removeRecursively();
+        writeTree(kind_ == ModelKind::Dcim ? s.root : cardOf(s.pictures), staging);
+        const QStringList entries = QDir(staging).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QString& name : entries) {
+            if (name == QLatin1String("DCIM"))
+                continue;
+            QDir(s.driveFolder + QLatin1Char('/') + name).removeRecursively();
+            QFile::remove(s.driveFolder + QLatin1Char('/') + name);
+            QDir().rename(staging + QLatin1Char('/') + name, s.driveFolder + QLatin1Char('/') + name);
+        }
         QDir(dcim).removeRecursively();
+        QDir().rename(staging + QStringLiteral("/DCIM"), dcim);
+        QDir(staging).removeRecursively();
+    } else {
+        QDir(dcim).removeRecursively();
+    }
 }
 
 void StoredCamera::takeShot(CameraState& s)
