@@ -132,8 +132,9 @@ void TForm1::buildLumvanePage(QWidget* page)
     t->addLayout(unit);
     auto* schedule = new QHBoxLayout;
     schedule->setSpacing(2);
-    schedule->addWidget(RadioButton16);
-    schedule->addWidget(BitBtn2, 1);
+    BitBtn2->setFixedWidth(BitBtn2->fontMetrics().horizontalAdvance(BitBtn2->text()) + 14);
+    schedule->addWidget(RadioButton16, 1);
+    schedule->addWidget(BitBtn2);
     t->addLayout(schedule);
     l->addWidget(take);
 
@@ -238,7 +239,7 @@ void TForm1::TabSheet6Exit() { LumvaneControlsToManager(); }
 // Start when no run is on, else Stop.
 void TForm1::SpeedButton7Click()
 {
-    if (!SpeedButton7->isEnabled())
+    if (!SpeedButton7 || !SpeedButton7->isEnabled())
         return;
     tlumvanemanager& manager = *LumvaneManager;
     if (manager.Settings.running) {

@@ -2,6 +2,7 @@
 
 #include "app/regconfig.h"
 #include "tests/camera-link/link_fixture.h"
+#include "tests/support/helpers.h"
 #include "tests/support/test_env.h"
 #include "tools/qvsim/cameras.h"
 
@@ -84,15 +85,7 @@ int MiniLabWindow::thumbnailDownloads()
     return n;
 }
 
-QStringList MiniLabWindow::filesIn(const QString& folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
+QStringList MiniLabWindow::filesIn(const QString& folder) { return test::filesUnder(folder); }
 
 kx::tconfigdata MiniLabWindow::storedConfig()
 {
