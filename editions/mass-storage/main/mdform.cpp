@@ -48,9 +48,24 @@ TForm1::TForm1() : lumvane::TForm1(FrameOnly{}, nullptr), Names(Records.CardCapt
     ContactSheet->OnSheetFull = [this](print::tconman&) { SaveContactSheet(); };
     buildMenus();
     buildToolBar();
+    ImportStartStop = [this] { button1click(); };
+    EditSettings = [this] {
+        return Preferences().EditSettings(Records.ConfigData, Records.DiskManData, Records.ContactData,
+                                          Records.AutoCaptureData, Records.CardCaptureData);
+    };
 }
 
 TForm1::~TForm1() = default;
+
+Tpreferences& TForm1::Preferences()
+{
+    if (!preferences_) {
+        preferences_ = std::make_unique<Tpreferences>(Names, this);
+        preferences_->PrinterSetup = [this] { PrintCommands->Print1Click(); };
+        preferences_->OpenHelp = [this] { Contents1Click(); };
+    }
+    return *preferences_;
+}
 
 tregconfig& TForm1::Store() { return static_cast<tregconfig&>(*RegConfig); }
 
@@ -83,8 +98,8 @@ void TForm1::buildPages()
     TabSheet10 = addSidePage(10, "TabSheet10", QStringLiteral("Retouch"), true);
     tabcorrection = addSidePage(11, "tabcorrection", QStringLiteral("Resize"), true);
     buildFilesPage(TabSheet4);
-    for (QWidget* page : {TabSheet8, TabSheet10})
-        notYet(page);
+    buildCapturePage();
+    notYet(TabSheet10);
     buildResizePage();
     pagecontrol1->setCurrentWidget(TabSheet4);
 }
