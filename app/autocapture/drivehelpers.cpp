@@ -70,7 +70,8 @@ std::vector<Entry> entriesOf(const QString& folder)
     throw Error(QStringLiteral("Error saving file ") + name + QStringLiteral(" -- AutoCapture Aborted"));
 }
 
-void copyTree(const QString& source, const QString& target, std::vector<CopiedFile>& copied, QStringList* failed)
+void copyTree(const QString& source, const QString& target, std::vector<CopiedFile>& copied, QStringList* failed,
+              bool flush)
 {
     for (const Entry& e : entriesOf(source)) {
         if (e.type == EntryType::Folder) {
@@ -80,11 +81,11 @@ void copyTree(const QString& source, const QString& target, std::vector<CopiedFi
                 if (!QDir().mkdir(folder))
                     throw Error(QStringLiteral("Cannot create folder ") + folder);
             }
-            copyTree(source + e.name + QLatin1Char('/'), fs::withSlash(folder), copied, failed);
+            copyTree(source + e.name + QLatin1Char('/'), fs::withSlash(folder), copied, failed, flush);
         } else if (e.type == EntryType::File) {
             const bool usable = UsableCardName(e.name);
             const QString to = usable ? TargetPath(target + e.name.toLower()) : QString();
-            if (usable && CopyFileChecked(source + e.name, to)) {
+            if (usable && CopyFileChecked(source + e.name, to, flush)) {
                 copied.emplace_back(source + e.name, to);
                 continue;
             }
@@ -147,10 +148,10 @@ bool DeleteFilesRecursive(const QString& folder, const QString& mask)
 
 void ClearFolder(const QString& folder) { DeleteFilesRecursive(folder, QStringLiteral("*")); }
 
-std::vector<CopiedFile> CopyFolderTree(const QString& source, const QString& target, QStringList* failed)
+std::vector<CopiedFile> CopyFolderTree(const QString& source, const QString& target, QStringList* failed, bool flush)
 {
     std::vector<CopiedFile> copied;
-    copyTree(fs::withSlash(source), fs::withSlash(target), copied, failed);
+    copyTree(fs::withSlash(source), fs::withSlash(target), copied, failed, flush);
     return copied;
 }
 
@@ -167,10 +168,28 @@ QStringList ListDcimPictures(const QString& dcimFolder)
     return pictures;
 }
 
-bool CopyFileChecked(const QString& from, const QString& to)
+bool CopyFileChecked(const QString& from, const QString& to, bool flush)
 {
     const qint64 size = FileSizeOf(from);
-    return size >= 0 && CopyFileReplacing(from, to) && FileSizeOf(to) == size;
+    return size >= 0 && CopyFileReplacing(from, to, flush) && FileSizeOf(to) == size;
+}
+
+std::vector<CopiedFile> FlushCopies(std::vector<CopiedFile>& copied)
+{
+    QStringList copies;
+    for (const CopiedFile& file : copied)
+        copies.append(file.second);
+    const QStringList unflushed = fs::flushFiles(copies);
+    std::vector<CopiedFile> failed;
+    std::vector<CopiedFile> kept;
+    for (const CopiedFile& file : copied) {
+        if (unflushed.contains(file.second) || FileSizeOf(file.second) != FileSizeOf(file.first))
+            failed.push_back(file);
+        else
+            kept.push_back(file);
+    }
+    copied = std::move(kept);
+    return failed;
 }
 
 bool UsableCardName(const QString& name)

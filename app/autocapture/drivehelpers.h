@@ -46,17 +46,23 @@ using CopiedFile = std::pair<QString, QString>;
 // name. A copy that fails or does not come out the size of its source raises
 // "Error saving file <target> -- AutoCapture Aborted"; with failed given,
 // the card file goes there instead and the copy goes on. Returns the files
-// copied, in copy order.
-std::vector<CopiedFile> CopyFolderTree(const QString& source, const QString& target, QStringList* failed = nullptr);
+// copied, in copy order. Without flush the caller flushes the copies
+// (FlushCopies).
+std::vector<CopiedFile> CopyFolderTree(const QString& source, const QString& target, QStringList* failed = nullptr,
+                                       bool flush = true);
 
 // The pictures and movies of every numbered folder of the DCIM folder, in
 // folder order (ListNumberedFolders, then ListPictureFiles for each). A
 // failure leaves what was listed so far.
 QStringList ListDcimPictures(const QString& dcimFolder);
 
-// Copies from to to (replacing to) and flushes the copy to disk; true when
-// the copy is there with the size of from.
-bool CopyFileChecked(const QString& from, const QString& to);
+// Copies from to to (replacing to) and flushes the copy to disk (unless the
+// caller flushes later); true when the copy is there with the size of from.
+bool CopyFileChecked(const QString& from, const QString& to, bool flush = true);
+
+// Flushes copies made without flushing and checks their sizes again; moves
+// those that did not reach the disk whole from copied to the result.
+std::vector<CopiedFile> FlushCopies(std::vector<CopiedFile>& copied);
 
 // True when name can be used as a file name on this system as it was on the
 // card: no control characters and no path separator.

@@ -1,9 +1,10 @@
 // Importing a card of 500 pictures of 3 MB each (five numbered folders of
 // a hundred) from a folder mapped as a drive into a picture folder on the
-// same disk: our import (each copy flushed to disk and checked) against
+// same disk: our import (the copies flushed to disk and checked) against
 // "cp -r" of the same folder followed by "sync", run once over the whole set
-// as one shell command. Both sides alternate, three rounds each; the best
-// wall times are compared (the work is mostly waiting for the disk).
+// as one shell command. Both sides alternate, five rounds each; the best and
+// the median wall times are compared (the work is mostly waiting for the
+// disk, so other programs writing to it at the same time weigh heavily).
 // Target: a ratio of at most 1.25. The data live in a temporary folder that
 // is removed at the end.
 
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -97,14 +99,14 @@ int main(int argc, char** argv)
     // only the copying (and its flushing) is timed.
     bool good = true;
     double theirPeak = 0;
-    bench::Best oursBest, theirsBest;
-    for (int round = 0; round < 3; ++round) {
+    std::vector<double> oursTimes, theirTimes;
+    for (int round = 0; round < 5; ++round) {
         QDir(ours).removeRecursively();
         flushAll();
         const double start = bench::nowMs();
         const md::timportrun run = md::ImportFromCard(settings, names, panel);
         const double oursMs = bench::msSince(start);
-        oursBest.wall = std::min(oursBest.wall, oursMs);
+        oursTimes.push_back(oursMs);
         good = good && run.end == md::ImportEnd::Copied && run.imported.size() == files && run.failed.isEmpty();
 
         QDir(theirs).removeRecursively();
@@ -112,15 +114,19 @@ int main(int argc, char** argv)
         const bench::ChildRun copy = bench::runChild(
             QStringLiteral("/bin/sh"),
             {QStringLiteral("-c"), QStringLiteral("cp -r \"$0\" \"$1\" && sync"), card + QStringLiteral("/DCIM"), theirs});
-        theirsBest.wall = std::min(theirsBest.wall, copy.wallMs);
+        theirTimes.push_back(copy.wallMs);
         theirPeak = std::max(theirPeak, copy.peakMB);
         good = good && copy.exitCode == 0;
         std::printf("round %d: ours %.0f ms, cp -r + sync %.0f ms\n", round + 1, oursMs, copy.wallMs);
     }
     std::printf("machine load: %s\n", qPrintable(bench::machineLoad()));
     bench::Table table(QStringLiteral("MD-Lumvane card import, 500 files of 3 MB, folder to folder"));
-    table.add(QStringLiteral("import (wall)"), QStringLiteral("ImportFromCard"), oursBest.wall,
-              QStringLiteral("cp -r + sync"), theirsBest.wall, 1.25);
+    std::sort(oursTimes.begin(), oursTimes.end());
+    std::sort(theirTimes.begin(), theirTimes.end());
+    table.add(QStringLiteral("import (best wall time)"), QStringLiteral("ImportFromCard"), oursTimes.front(),
+              QStringLiteral("cp -r + sync"), theirTimes.front(), 1.25);
+    table.add(QStringLiteral("import (median wall time)"), QStringLiteral("ImportFromCard"), oursTimes[2],
+              QStringLiteral("cp -r + sync"), theirTimes[2], 1.25);
     std::printf("peak resident memory: ours %.1f MB, cp -r + sync %.1f MB\n", bench::peakResidentMB(), theirPeak);
     if (!good || !prompts.texts().isEmpty()) {
         std::fprintf(stderr, "an import or copy went wrong: %s\n", qPrintable(prompts.texts().join(QLatin1Char('|'))));

@@ -32,7 +32,7 @@ QStringList dcimFiles(const QString& dcim)
 // Copies the DCIM files one by one under the scheme's names. False when
 // the user cancelled at an overwrite question.
 bool copyDcimFiles(const QStringList& files, tcardcapturedata& settings, tmdfilenamer& names, timportpanel& panel,
-                   timportrun& run, bool& someNotSaved)
+                   timportrun& run, std::vector<CopiedFile>& written, bool& someNotSaved)
 {
     const int count = static_cast<int>(files.size());
     for (int k = 1; k <= count; ++k) {
@@ -61,10 +61,12 @@ bool copyDcimFiles(const QStringList& files, tcardcapturedata& settings, tmdfile
         }
         if (copy) {
             const QString to = existing.isEmpty() ? target : existing;
-            if (UsableCardName(name) && CopyFileChecked(card, to))
+            if (UsableCardName(name) && CopyFileChecked(card, to, false)) {
                 run.imported.append(to);
-            else
+                written.emplace_back(card, to);
+            } else {
                 run.failed.append(card);
+            }
         }
         panel.SetAutoCaptureState(2, count - k);
     }
@@ -108,11 +110,14 @@ void DeleteCardPictures(tcardcapturedata& settings, const QString& folder)
     }
 }
 
-void CopyCompleteCard(const QString& source, const QString& target, QStringList& list, QStringList& failed)
+std::vector<CopiedFile> CopyCompleteCard(const QString& source, const QString& target, QStringList& list,
+                                         QStringList& failed)
 {
-    for (const CopiedFile& file : CopyFolderTree(source, target, &failed))
+    std::vector<CopiedFile> written = CopyFolderTree(source, target, &failed, false);
+    for (const CopiedFile& file : written)
         if (file.second.right(4).toLower() == QStringLiteral(".jpg"))
             list.append(file.second);
+    return written;
 }
 
 QString FailedFilesText(const QStringList& failed, bool deleteOn)
@@ -150,6 +155,14 @@ timportrun ImportFromCard(tcardcapturedata& settings, tmdfilenamer& names, timpo
     panel.SetAutoCaptureState(1, 0);
     run.end = ImportEnd::Copied;
 
+    // The copies are flushed to disk together once the copying is over.
+    std::vector<CopiedFile> written;
+    const auto flushWritten = [&] {
+        for (const CopiedFile& lost : FlushCopies(written)) {
+            run.failed.append(lost.first);
+            run.imported.removeAll(lost.second);
+        }
+    };
     const auto failedEnd = [&] {
         warningBox(FailedFilesText(run.failed, settings.deleteAfterImport != 0));
         run.end = ImportEnd::Failed;
@@ -167,12 +180,15 @@ timportrun ImportFromCard(tcardcapturedata& settings, tmdfilenamer& names, timpo
             return run;
         }
         // Cancel at a question leaves the browser and the card as they are.
-        if (!copyDcimFiles(files, settings, names, panel, run, someNotSaved))
+        const bool completed = copyDcimFiles(files, settings, names, panel, run, written, someNotSaved);
+        flushWritten();
+        if (!completed)
             return run.failed.isEmpty() ? run : failedEnd();
     } else {
         target = names.MakeFileName(0, mkFolder, QString(), QString());
         names.MakeDailyFolder();
-        CopyCompleteCard(source, target, run.imported, run.failed);
+        written = CopyCompleteCard(source, target, run.imported, run.failed);
+        flushWritten();
     }
 
     // A folder that could not be made is not shown (its copies have failed).

@@ -10,6 +10,7 @@
 // are the card file's. Nothing is deleted below "/", the user's home folder
 // or a folder that is no drive of the drive map.
 
+#include "app/autocapture/drivehelpers.h"
 #include "editions/mass-storage/naming/md_filenames.h"
 #include "editions/mass-storage/records/md_records.h"
 
@@ -17,6 +18,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace lumvane::md {
 
@@ -58,8 +60,10 @@ void DeleteCardPictures(tcardcapturedata& settings, const QString& folder);
 
 // Copies the whole tree of source into target: folders keep the card's
 // case, file names are lower-cased. Adds each ".jpg" file written to list
-// and each card file that could not be copied to failed.
-void CopyCompleteCard(const QString& source, const QString& target, QStringList& list, QStringList& failed);
+// and each card file that could not be copied to failed. The copies are
+// not flushed to disk yet: returns them for FlushCopies.
+std::vector<CopiedFile> CopyCompleteCard(const QString& source, const QString& target, QStringList& list,
+                                         QStringList& failed);
 
 // One import with the settings: the questions through the prompt service,
 // the state through panel. Raises lumvane::Error when a folder of the

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -33,8 +34,8 @@ QGroupBox* group(QWidget* parent, const char* name, const QRect& geometry, const
 // A "Yes" / "No" pair in a group of its own.
 void yesNo(QWidget* group, const char* yesName, const char* noName, QRadioButton** yes, QRadioButton** no)
 {
-    *yes = Place<QRadioButton>(group, yesName, QRect(10, 18, 50, 20), QStringLiteral("Yes"));
-    *no = Place<QRadioButton>(group, noName, QRect(64, 18, 50, 20), QStringLiteral("No"));
+    *yes = Place<QRadioButton>(group, yesName, QRect(10, 17, 50, 20), QStringLiteral("Yes"));
+    *no = Place<QRadioButton>(group, noName, QRect(64, 17, 50, 20), QStringLiteral("No"));
 }
 
 void setFlag(flag& field, const QAbstractButton* button) { field = button->isChecked() ? 1 : 0; }
@@ -66,7 +67,9 @@ int sliderOf(double margin, double scale) { return static_cast<int>(std::nearbyi
 Tpreferences::Tpreferences(tmdfilenamer& names, QWidget* parent)
     : TFixedDialog("preferences", QStringLiteral("Preferences"), 483, 382, parent), names_(names)
 {
-    PageControl1 = Place<QTabWidget>(this, "PageControl1", QRect(8, 8, 467, 330));
+    PageControl1 = Place<QTabWidget>(this, "PageControl1", QRect(8, 6, 467, 338));
+    // Five captions across the dialog's width, without scroll arrows.
+    PageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 6px; }"));
     const std::pair<const char*, const char*> tabs[] = {
         {"TabSheet1", "Camera Capture"}, {"TabSheet2", "Saving Pictures"}, {"TabSheet3", "Contact Sheets"},
         {"TabSheet4", "Printing"},       {"TabSheet5", "Other"},
@@ -82,9 +85,9 @@ Tpreferences::Tpreferences(tmdfilenamer& names, QWidget* parent)
     buildPrintingTab(PageControl1->widget(3));
     buildOtherTab(PageControl1->widget(4));
 
-    OKBtn = PlaceButton(this, "OKBtn", QRect(232, 348, 75, 25), QStringLiteral("OK"));
-    Button8 = PlaceButton(this, "Button8", QRect(314, 348, 75, 25), QStringLiteral("Help"));
-    CancelBtn = PlaceButton(this, "CancelBtn", QRect(396, 348, 75, 25), QStringLiteral("Cancel"));
+    OKBtn = PlaceButton(this, "OKBtn", QRect(232, 350, 75, 25), QStringLiteral("OK"));
+    Button8 = PlaceButton(this, "Button8", QRect(314, 350, 75, 25), QStringLiteral("Help"));
+    CancelBtn = PlaceButton(this, "CancelBtn", QRect(396, 350, 75, 25), QStringLiteral("Cancel"));
     OKBtn->setDefault(true);
     OnClick(OKBtn, [this] { OKBtnClick(); });
     OnClick(CancelBtn, [this] { done(mrCancel); });
@@ -114,30 +117,30 @@ Tpreferences::~Tpreferences() = default;
 
 void Tpreferences::buildCaptureTab(QWidget* tab)
 {
-    QGroupBox* drive = group(tab, "GroupBox1", QRect(4, 4, 224, 54), QStringLiteral(" USB / Card drive "));
-    DriveComboBox1 = Place<TDriveComboBox>(drive, "DriveComboBox1", QRect(8, 22, 130, 22));
-    Button1 = PlaceButton(drive, "Button1", QRect(142, 21, 76, 25), QStringLiteral("Locate..."));
+    QGroupBox* drive = group(tab, "GroupBox1", QRect(4, 4, 224, 60), QStringLiteral(" USB / Card drive "));
+    DriveComboBox1 = Place<TDriveComboBox>(drive, "DriveComboBox1", QRect(8, 26, 130, 22));
+    Button1 = PlaceButton(drive, "Button1", QRect(142, 25, 76, 25), QStringLiteral("Locate..."));
+    QGroupBox* type = group(tab, "GroupBox6", QRect(234, 4, 223, 60), QStringLiteral(" Capture type "));
+    RadioButton9 = Place<QRadioButton>(type, "RadioButton9", QRect(10, 18, 200, 20), QStringLiteral("Normal (DCF compliant)"));
+    RadioButton10 = Place<QRadioButton>(type, "RadioButton10", QRect(10, 37, 200, 20), QStringLiteral("Copy complete card"));
 
-    yesNo(group(tab, "GroupBox2", QRect(4, 62, 224, 46), QStringLiteral(" Delete pictures from camera after capture ")),
+    // The long captions take the tab's whole width.
+    yesNo(group(tab, "GroupBox2", QRect(4, 68, 453, 42), QStringLiteral(" Delete pictures from camera after capture ")),
           "RadioButton1", "RadioButton2", &RadioButton1, &RadioButton2);
     QGroupBox* print =
-        group(tab, "GroupBox3", QRect(4, 112, 224, 50), QStringLiteral(" Automatically Print pictures after capture "));
+        group(tab, "GroupBox3", QRect(4, 114, 453, 42), QStringLiteral(" Automatically Print pictures after capture "));
     yesNo(print, "RadioButton3", "RadioButton4", &RadioButton3, &RadioButton4);
-    Button6 = PlaceButton(print, "Button6", QRect(118, 17, 100, 25), QStringLiteral("Printer Setup..."));
-    QGroupBox* sheets = group(tab, "GroupBox4", QRect(4, 166, 224, 50),
+    Button6 = PlaceButton(print, "Button6", QRect(340, 13, 104, 25), QStringLiteral("Printer Setup..."));
+    QGroupBox* sheets = group(tab, "GroupBox4", QRect(4, 160, 453, 42),
                               QStringLiteral(" Automatically make Contact Sheets after capture "));
     yesNo(sheets, "RadioButton5", "RadioButton6", &RadioButton5, &RadioButton6);
-    CheckBox1 = Place<QCheckBox>(sheets, "CheckBox1", QRect(118, 18, 104, 20), QStringLiteral("and Print them"));
-
-    yesNo(group(tab, "GroupBox5", QRect(234, 4, 224, 46), QStringLiteral(" Prompt for Keywords after capture ")),
+    CheckBox1 = Place<QCheckBox>(sheets, "CheckBox1", QRect(340, 17, 110, 20), QStringLiteral("and Print them"));
+    yesNo(group(tab, "GroupBox5", QRect(4, 206, 453, 42), QStringLiteral(" Prompt for Keywords after capture ")),
           "RadioButton7", "RadioButton8", &RadioButton7, &RadioButton8);
-    QGroupBox* type = group(tab, "GroupBox6", QRect(234, 54, 224, 66), QStringLiteral(" Capture type "));
-    RadioButton9 = Place<QRadioButton>(type, "RadioButton9", QRect(10, 18, 200, 20), QStringLiteral("Normal (DCF compliant)"));
-    RadioButton10 = Place<QRadioButton>(type, "RadioButton10", QRect(10, 40, 200, 20), QStringLiteral("Copy complete card"));
-    QGroupBox* notify = group(tab, "GroupBox7", QRect(234, 124, 224, 92), QStringLiteral(" Notification "));
-    CheckBox2 = Place<QCheckBox>(notify, "CheckBox2", QRect(10, 20, 200, 20), QStringLiteral("Play sound after capture"));
-    Edit2 = PlaceEdit(notify, "Edit2", QRect(10, 52, 130, 22), 255);
-    Button5 = PlaceButton(notify, "Button5", QRect(146, 51, 70, 25), QStringLiteral("Browse..."));
+    QGroupBox* notify = group(tab, "GroupBox7", QRect(4, 252, 453, 46), QStringLiteral(" Notification "));
+    CheckBox2 = Place<QCheckBox>(notify, "CheckBox2", QRect(10, 19, 170, 20), QStringLiteral("Play sound after capture"));
+    Edit2 = PlaceEdit(notify, "Edit2", QRect(184, 18, 186, 22), 255);
+    Button5 = PlaceButton(notify, "Button5", QRect(376, 17, 70, 25), QStringLiteral("Browse..."));
 }
 
 void Tpreferences::buildSavingTab(QWidget* tab)
