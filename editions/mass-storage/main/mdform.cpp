@@ -8,6 +8,7 @@
 #include "app/menubuilder.h"
 #include "app/menubutton.h"
 #include "app/printing/printcommands.h"
+#include "app/retouch/retouchpanels.h"
 #include "library/print/conman.h"
 #include "library/ui/diskthumbmanager.h"
 #include "library/ui/drawgrid1.h"
@@ -23,26 +24,10 @@
 
 namespace lumvane::md {
 
-namespace {
-
-// A page whose feature comes with a later part of the program says so.
-void notYet(QWidget* page)
-{
-    auto* layout = new QVBoxLayout(page);
-    auto* note = new QLabel(QStringLiteral("This page is not available yet."));
-    note->setWordWrap(true);
-    note->setAlignment(Qt::AlignCenter);
-    note->setEnabled(false);
-    layout->addStretch(1);
-    layout->addWidget(note);
-    layout->addStretch(1);
-}
-
-} // namespace
-
 TForm1::TForm1() : lumvane::TForm1(FrameOnly{}, nullptr), Names(Records.CardCaptureData)
 {
     buildPages();
+    RetouchPanels = std::make_unique<tretouchpanels>(*this, true);
     PlaceDiskCommands(*this);
     PlacePrintCommands(*this);
     ContactSheet->OnSheetFull = [this](print::tconman&) { SaveContactSheet(); };
@@ -99,7 +84,6 @@ void TForm1::buildPages()
     tabcorrection = addSidePage(11, "tabcorrection", QStringLiteral("Resize"), true);
     buildFilesPage(TabSheet4);
     buildCapturePage();
-    notYet(TabSheet10);
     buildResizePage();
     pagecontrol1->setCurrentWidget(TabSheet4);
 }
