@@ -304,18 +304,9 @@ void TForm1::buildFilesPage(QWidget* page)
     l->addWidget(directoryoutline1, 1);
 }
 
-void TForm1::buildAutoCapturePage(QWidget* page)
+void TForm1::AddAutoCaptureControls(QVBoxLayout* l)
 {
-    QVBoxLayout* l = pageLayout(page);
-    auto* title = named(new QLabel(QStringLiteral("  AutoCapture  ")), "StaticText1");
-    title->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    title->setAlignment(Qt::AlignCenter);
-    l->addWidget(title);
-    Image12 = named(new QLabel, "Image12");
-    Image12->setFixedSize(64, 64);
-    l->addWidget(Image12, 0, Qt::AlignHCenter);
     Button1 = named(new QPushButton(QStringLiteral("Start")), "Button1");
-    connect(Button1, &QPushButton::clicked, this, guardedHandler([this] { button1click(); }));
     l->addWidget(Button1);
     struct Lamp {
         int number;
@@ -342,6 +333,20 @@ void TForm1::buildAutoCapturePage(QWidget* page)
     Label37 = named(new QLabel, "Label37");
     Label37->setAlignment(Qt::AlignCenter);
     l->addWidget(Label37);
+}
+
+void TForm1::buildAutoCapturePage(QWidget* page)
+{
+    QVBoxLayout* l = pageLayout(page);
+    auto* title = named(new QLabel(QStringLiteral("  AutoCapture  ")), "StaticText1");
+    title->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    title->setAlignment(Qt::AlignCenter);
+    l->addWidget(title);
+    Image12 = named(new QLabel, "Image12");
+    Image12->setFixedSize(64, 64);
+    l->addWidget(Image12, 0, Qt::AlignHCenter);
+    AddAutoCaptureControls(l);
+    connect(Button1, &QPushButton::clicked, this, guardedHandler([this] { button1click(); }));
     Button12 = named(new QPushButton(QStringLiteral("< Settings")), "Button12");
     connect(Button12, &QPushButton::clicked, this, guardedHandler([this] { Button12Click(); }));
     l->addWidget(Button12);

@@ -46,6 +46,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class QTreeView;
+class QVBoxLayout;
 class QWidget;
 
 namespace lumvane {
@@ -527,6 +528,9 @@ protected:
     QWidget* addSidePage(int number, const char* name, const QString& caption, bool tabShown);
     // The folder tree on a page.
     void buildFilesPage(QWidget* page);
+    // The AutoCapture page's Start/Stop button (not yet connected), its four
+    // lamps with their captions and the status line below them.
+    void AddAutoCaptureControls(QVBoxLayout* layout);
     // A tool-bar button put in front of Stop, with a menu of its own when asked.
     TMenuButton* AddToolButton(const char* name, const QString& caption, const QString& hint,
                                QStyle::StandardPixmap icon, bool withMenu);

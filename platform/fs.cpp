@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -285,7 +286,7 @@ QByteArray readWholeFile(const QString& path, const QString& failure)
     return data;
 }
 
-void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden)
+void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden, bool flush)
 {
     const QString folder = folderOf(path);
     const QString name = path.mid(folder.size());
@@ -320,7 +321,7 @@ void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden)
     struct stat old {};
     if (stat(enc(path).constData(), &old) == 0 && S_ISREG(old.st_mode))
         fchmod(fd, old.st_mode & 07777);
-    if (fsync(fd) != 0)
+    if (flush && fsync(fd) != 0)
         fail(errno);
     if (close(fd) != 0) {
         fd = -1;
@@ -331,6 +332,33 @@ void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden)
         setHiddenAttribute(temp);
     if (::rename(enc(temp).constData(), enc(path).constData()) != 0)
         fail(errno);
+}
+
+QStringList flushFiles(const QStringList& files)
+{
+    // One flush per file system writes everything back at once; the flush of
+    // each file then only collects its outcome.
+    std::vector<dev_t> flushed;
+    QStringList failed;
+    for (const QString& file : files) {
+        const int fd = open(enc(file).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        struct stat st {};
+        if (fd < 0 || fstat(fd, &st) != 0) {
+            failed.append(file);
+            if (fd >= 0)
+                close(fd);
+            continue;
+        }
+        bool good = true;
+        if (std::find(flushed.begin(), flushed.end(), st.st_dev) == flushed.end()) {
+            good = syncfs(fd) == 0;
+            flushed.push_back(st.st_dev);
+        }
+        good = fsync(fd) == 0 && good;
+        if (close(fd) != 0 || !good)
+            failed.append(file);
+    }
+    return failed;
 }
 
 void walkFolders(const QString& folder, const std::function<bool(const QString&)>& visit)

@@ -62,11 +62,16 @@ int renameNoReplace(const QString& from, const QString& to);
 QByteArray readWholeFile(const QString& path, const QString& failure);
 
 // Writes data to path through a temporary file in the same folder: write,
-// flush to disk, optional FAT hidden attribute, then rename over path (a
-// file replaced so keeps its access rights). A failure leaves the old file
-// untouched and raises lumvane::Error "Cannot create file "<path>".
-// <the system's text>".
-void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden);
+// flush to disk (unless the caller flushes later, see flushFiles), optional
+// FAT hidden attribute, then rename over path (a file replaced so keeps its
+// access rights). A failure leaves the old file untouched and raises
+// lumvane::Error "Cannot create file "<path>". <the system's text>".
+void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden, bool flush = true);
+
+// Flushes files written without flushing to disk: one flush of each file
+// system they are on, then each file's own. Returns the files that could not
+// be flushed (a write the disk refused, a file no longer there).
+QStringList flushFiles(const QStringList& files);
 
 // Visits folder and every folder below it (depth first, folder order), never
 // entering symbolic links and skipping hidden folders. The visitor returns

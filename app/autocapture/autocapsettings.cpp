@@ -1,7 +1,7 @@
 #include "app/autocapture/autocapsettings.h"
 
+#include "app/autocapture/drivehelpers.h"
 #include "app/ftp/ftpwidgets.h"
-#include "platform/drivemap.h"
 #include "platform/fs.h"
 #include "platform/prompt.h"
 
@@ -250,11 +250,7 @@ void Tusbautocapsettings::Button1Click()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     DriveComboBox1->Reload();
-    QList<drives::Drive> all = drives::list();
-    QChar found;
-    for (auto d = all.crbegin(); d != all.crend() && found.isNull(); ++d)
-        if (fs::isFolder(fs::existingPath(d->root + QStringLiteral("DCIM"))))
-            found = d->letter;
+    const QChar found = LocateCardDrive();
     QApplication::restoreOverrideCursor();
     if (found.isNull()) {
         informationBox(QStringLiteral("Cannot find USB camera or card"));

@@ -1,6 +1,7 @@
 #include "app/autocapture/drivehelpers.h"
 
 #include "app/browser/filecopy.h"
+#include "platform/drivemap.h"
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/fs_names.h"
@@ -69,7 +70,8 @@ std::vector<Entry> entriesOf(const QString& folder)
     throw Error(QStringLiteral("Error saving file ") + name + QStringLiteral(" -- AutoCapture Aborted"));
 }
 
-void copyTree(const QString& source, const QString& target, std::vector<CopiedFile>& copied)
+void copyTree(const QString& source, const QString& target, std::vector<CopiedFile>& copied, QStringList* failed,
+              bool flush)
 {
     for (const Entry& e : entriesOf(source)) {
         if (e.type == EntryType::Folder) {
@@ -79,15 +81,21 @@ void copyTree(const QString& source, const QString& target, std::vector<CopiedFi
                 if (!QDir().mkdir(folder))
                     throw Error(QStringLiteral("Cannot create folder ") + folder);
             }
-            copyTree(source + e.name + QLatin1Char('/'), fs::withSlash(folder), copied);
+            copyTree(source + e.name + QLatin1Char('/'), fs::withSlash(folder), copied, failed, flush);
         } else if (e.type == EntryType::File) {
-            if (!UsableCardName(e.name))
+            const bool usable = UsableCardName(e.name);
+            const QString to = usable ? TargetPath(target + e.name.toLower()) : QString();
+            if (usable && CopyFileChecked(source + e.name, to, flush)) {
+                copied.emplace_back(source + e.name, to);
+                continue;
+            }
+            if (failed)
+                failed->append(source + e.name);
+            else if (!usable)
                 throw Error(QStringLiteral("The card holds a file whose name cannot be used: ") + source + e.name +
                             QStringLiteral(" -- AutoCapture Aborted"));
-            const QString to = TargetPath(target + e.name.toLower());
-            if (!CopyFileChecked(source + e.name, to))
+            else
                 savingFailed(to);
-            copied.emplace_back(source + e.name, to);
         }
     }
 }
@@ -101,10 +109,13 @@ void ListNumberedFolders(QStringList& list, const QString& folder)
             list.append(folder + e.name + QLatin1Char('/'));
 }
 
-void ListPictureFiles(const QString& folder, QStringList& list)
+void ListPictureFiles(const QString& folder, QStringList& list, bool withMov)
 {
     const std::vector<Entry> entries = entriesOf(folder);
-    for (const QString& mask : {QStringLiteral("*.JPG"), QStringLiteral("*.AVI")})
+    QStringList masks{QStringLiteral("*.JPG"), QStringLiteral("*.AVI")};
+    if (withMov)
+        masks.append(QStringLiteral("*.MOV"));
+    for (const QString& mask : masks)
         for (const Entry& e : entries)
             if (e.type == EntryType::File && fs::matchesMask(e.name, mask))
                 list.append(folder + e.name);
@@ -118,27 +129,29 @@ qint64 FileSizeOf(const QString& file)
     return static_cast<qint64>(st.st_size);
 }
 
-void DeleteFilesRecursive(const QString& folder, const QString& mask)
+bool DeleteFilesRecursive(const QString& folder, const QString& mask)
 {
+    bool all = true;
     for (const Entry& e : entriesOf(folder)) {
         if (!fs::matchesMask(e.name, mask))
             continue;
         const QString path = folder + e.name;
         if (e.type == EntryType::File) {
-            fs::removeFile(path);
+            all = fs::removeFile(path) && all;
         } else if (e.type == EntryType::Folder) {
-            DeleteFilesRecursive(path + QLatin1Char('/'), QStringLiteral("*"));
-            fs::removeFolder(path);
+            all = DeleteFilesRecursive(path + QLatin1Char('/'), QStringLiteral("*")) && all;
+            all = fs::removeFolder(path) && all;
         }
     }
+    return all;
 }
 
 void ClearFolder(const QString& folder) { DeleteFilesRecursive(folder, QStringLiteral("*")); }
 
-std::vector<CopiedFile> CopyFolderTree(const QString& source, const QString& target)
+std::vector<CopiedFile> CopyFolderTree(const QString& source, const QString& target, QStringList* failed, bool flush)
 {
     std::vector<CopiedFile> copied;
-    copyTree(fs::withSlash(source), fs::withSlash(target), copied);
+    copyTree(fs::withSlash(source), fs::withSlash(target), copied, failed, flush);
     return copied;
 }
 
@@ -155,10 +168,28 @@ QStringList ListDcimPictures(const QString& dcimFolder)
     return pictures;
 }
 
-bool CopyFileChecked(const QString& from, const QString& to)
+bool CopyFileChecked(const QString& from, const QString& to, bool flush)
 {
     const qint64 size = FileSizeOf(from);
-    return size >= 0 && CopyFileReplacing(from, to) && FileSizeOf(to) == size;
+    return size >= 0 && CopyFileReplacing(from, to, flush) && FileSizeOf(to) == size;
+}
+
+std::vector<CopiedFile> FlushCopies(std::vector<CopiedFile>& copied)
+{
+    QStringList copies;
+    for (const CopiedFile& file : copied)
+        copies.append(file.second);
+    const QStringList unflushed = fs::flushFiles(copies);
+    std::vector<CopiedFile> failed;
+    std::vector<CopiedFile> kept;
+    for (const CopiedFile& file : copied) {
+        if (unflushed.contains(file.second) || FileSizeOf(file.second) != FileSizeOf(file.first))
+            failed.push_back(file);
+        else
+            kept.push_back(file);
+    }
+    copied = std::move(kept);
+    return failed;
 }
 
 bool UsableCardName(const QString& name)
@@ -169,6 +200,46 @@ bool UsableCardName(const QString& name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('\\') || c == QLatin1Char('/'))
             return false;
     return true;
+}
+
+bool SameFileContents(const QString& a, const QString& b)
+{
+    const qint64 size = FileSizeOf(a);
+    if (size < 0 || size != FileSizeOf(b))
+        return false;
+    const int fa = ::open(fs::encodeName(a).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fb = fa < 0 ? -1 : ::open(fs::encodeName(b).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    bool same = fa >= 0 && fb >= 0;
+    std::vector<char> bufA(1 << 16), bufB(1 << 16);
+    while (same) {
+        const ssize_t na = ::read(fa, bufA.data(), bufA.size());
+        if (na <= 0) {
+            same = na == 0 && ::read(fb, bufB.data(), 1) == 0;
+            break;
+        }
+        ssize_t nb = 0;
+        while (nb < na) {
+            const ssize_t n = ::read(fb, bufB.data() + nb, static_cast<size_t>(na - nb));
+            if (n <= 0)
+                break;
+            nb += n;
+        }
+        same = nb == na && std::equal(bufA.begin(), bufA.begin() + na, bufB.begin());
+    }
+    if (fa >= 0)
+        ::close(fa);
+    if (fb >= 0)
+        ::close(fb);
+    return same;
+}
+
+QChar LocateCardDrive()
+{
+    const QList<drives::Drive> all = drives::list();
+    for (auto d = all.crbegin(); d != all.crend(); ++d)
+        if (fs::isFolder(fs::existingPath(d->root + QStringLiteral("DCIM"))))
+            return d->letter;
+    return QChar();
 }
 
 void DeleteCopiedFiles(const std::vector<CopiedFile>& copied, const QString& top)

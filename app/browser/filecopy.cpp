@@ -52,7 +52,7 @@ QString TargetPath(const QString& path)
     return existing.isEmpty() ? path : existing;
 }
 
-bool CopyFileReplacing(const QString& from, const QString& to)
+bool CopyFileReplacing(const QString& from, const QString& to, bool flush)
 {
     if (SameFile(from, to))
         return false;
@@ -60,7 +60,7 @@ bool CopyFileReplacing(const QString& from, const QString& to)
     if (!readWhole(from, data))
         return false;
     try {
-        fs::writeFileAtomic(to, data, false);
+        fs::writeFileAtomic(to, data, false, flush);
     } catch (...) {
         return false;
     }

@@ -16,9 +16,10 @@ bool SameFile(const QString& a, const QString& b);
 // differs only in case, else the path as given.
 QString TargetPath(const QString& path);
 
-// Copies from over to (replacing an existing to). False when from cannot be
-// read, to cannot be written, or both are the same file.
-bool CopyFileReplacing(const QString& from, const QString& to);
+// Copies from over to (replacing an existing to), flushed to disk unless the
+// caller flushes later (fs::flushFiles). False when from cannot be read, to
+// cannot be written, or both are the same file.
+bool CopyFileReplacing(const QString& from, const QString& to, bool flush = true);
 
 enum class PropertiesCopy { None, Copied, Failed };
 // Copies the properties file of picture from to the properties file of

@@ -24,23 +24,6 @@
 
 namespace lumvane::md {
 
-namespace {
-
-// A page whose feature comes with a later part of the program says so.
-void notYet(QWidget* page)
-{
-    auto* layout = new QVBoxLayout(page);
-    auto* note = new QLabel(QStringLiteral("This page is not available yet."));
-    note->setWordWrap(true);
-    note->setAlignment(Qt::AlignCenter);
-    note->setEnabled(false);
-    layout->addStretch(1);
-    layout->addWidget(note);
-    layout->addStretch(1);
-}
-
-} // namespace
-
 TForm1::TForm1() : lumvane::TForm1(FrameOnly{}, nullptr), Names(Records.CardCaptureData)
 {
     buildPages();
@@ -50,9 +33,24 @@ TForm1::TForm1() : lumvane::TForm1(FrameOnly{}, nullptr), Names(Records.CardCapt
     ContactSheet->OnSheetFull = [this](print::tconman&) { SaveContactSheet(); };
     buildMenus();
     buildToolBar();
+    ImportStartStop = [this] { button1click(); };
+    EditSettings = [this] {
+        return Preferences().EditSettings(Records.ConfigData, Records.DiskManData, Records.ContactData,
+                                          Records.AutoCaptureData, Records.CardCaptureData);
+    };
 }
 
 TForm1::~TForm1() = default;
+
+Tpreferences& TForm1::Preferences()
+{
+    if (!preferences_) {
+        preferences_ = std::make_unique<Tpreferences>(Names, this);
+        preferences_->PrinterSetup = [this] { PrintCommands->Print1Click(); };
+        preferences_->OpenHelp = [this] { Contents1Click(); };
+    }
+    return *preferences_;
+}
 
 tregconfig& TForm1::Store() { return static_cast<tregconfig&>(*RegConfig); }
 
@@ -85,7 +83,7 @@ void TForm1::buildPages()
     TabSheet10 = addSidePage(10, "TabSheet10", QStringLiteral("Retouch"), true);
     tabcorrection = addSidePage(11, "tabcorrection", QStringLiteral("Resize"), true);
     buildFilesPage(TabSheet4);
-    notYet(TabSheet8);
+    buildCapturePage();
     buildResizePage();
     pagecontrol1->setCurrentWidget(TabSheet4);
 }

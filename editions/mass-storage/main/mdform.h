@@ -5,15 +5,16 @@
 // naming rules, has its own side pages ("Disk", "Capture", "Retouch",
 // "Resize", the panel sized with a splitter), menus and tool bar, starts and
 // closes as this edition does, and has its own picture, saving and browser
-// commands. The import (the "Capture" page) and the Preferences dialog plug
-// in through the hooks below.
+// commands, the import from a card drive and the Preferences dialog.
 
 #include "app/plumvane.h"
 #include "editions/mass-storage/naming/md_filenames.h"
 #include "editions/mass-storage/records/md_regconfig.h"
 #include "editions/mass-storage/ui/helpforms.h"
+#include "editions/mass-storage/ui/preferences.h"
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -59,11 +60,23 @@ public:
     void AutoCapture1Click();  // shows the "Capture" page
     void AutoCapture3Click();  // the same, running the page's enter handler
 
-    // Hooks of the features that come with the import and the Preferences
-    // dialog. EditSettings runs the Preferences dialog on Records and returns
-    // true for OK; ImportStartStop starts the import, or stops a running one.
+    // What the "Preferences" and "AutoCapture" buttons run (tests put their
+    // own here): EditSettings runs the Preferences dialog on Records and
+    // returns true for OK; ImportStartStop is button1click.
     std::function<bool()> EditSettings;
     std::function<void()> ImportStartStop;
+    // The Preferences dialog, made on first use and kept.
+    Tpreferences& Preferences();
+
+    // ---- the import (mdimport.cpp) ----
+    // Start/Stop: starts one import, or stops the running one.
+    void button1click();
+    // One import from the card drive and the steps after it; a failure is
+    // shown by button1click.
+    void AutoCaptureCard();
+    // The lamps and the status text of import state 0..5; the idle state
+    // puts out every lamp.
+    void SetAutoCaptureState(uint8_t state, int count);
 
     // ---- the settings pages: this edition has none on the side panel ----
     void SettingsToControls() override {}
@@ -140,12 +153,16 @@ public:
 private:
     void buildPages();
     void buildResizePage();
+    void buildCapturePage();
+    void showImportStatus(const QString& text);
+    void importTail(const QStringList& imported);
     void buildMenus();
     void buildToolBar();
     void popupMenu8Popup();
     void readRecordsAtStart(const QStringList& arguments);
 
     bool inDelete_ = false;
+    std::unique_ptr<Tpreferences> preferences_;
 };
 
 } // namespace lumvane::md

@@ -249,10 +249,6 @@ void TForm1::ToolButton4Click()
 
 void TForm1::BitBtn2Click()
 {
-    if (!EditSettings) {
-        NotAvailableYet();
-        return;
-    }
     const bool ok = EditSettings();
     // The stored layout goes to the print buffer whatever the answer (it
     // refuses while a page is open, and the composer then stays as it is).
@@ -264,13 +260,7 @@ void TForm1::BitBtn2Click()
     }
 }
 
-void TForm1::BitBtn1Click()
-{
-    if (ImportStartStop)
-        ImportStartStop();
-    else
-        NotAvailableYet();
-}
+void TForm1::BitBtn1Click() { ImportStartStop(); }
 
 void TForm1::Contents1Click()
 {
