@@ -222,6 +222,12 @@ TEST_F(CardBranch, TwoCardFilesOfTheSameName)
               QByteArray("another first"));
     EXPECT_EQ(wizard->Cards.Copied.size(), 4);
     EXPECT_EQ(filesIn(dest).size(), 4);
+
+    // Copied again, each card file goes to its copy of before.
+    wizard->GoTo(wizard->smget2);
+    wizard->BitBtn13Click();
+    EXPECT_EQ(filesIn(dest).size(), 4);
+    EXPECT_EQ(read(dest + "/DSCF0001.JPG"), QByteArray("first picture"));
 }
 
 // "Delete copied" deletes only the card files whose own copy is there:

@@ -68,9 +68,11 @@ QString tcardpictures::Target(int k, const QString& cardFile, const std::functio
     if (!takenByOther(target))
         return target;
     // Numbered names from here on: a card file's own name would clash again.
+    // A name this card file was copied under before is its own again.
     for (int n = k + 1;; ++n) {
         const QString next = name(n, QString());
-        if (!takenByOther(next) && !targets_.contains(key(next)) && !fs::exists(next))
+        const auto it = targets_.constFind(key(next));
+        if (it != targets_.constEnd() ? it.value() == cardFile : !fs::exists(next))
             return next;
     }
 }

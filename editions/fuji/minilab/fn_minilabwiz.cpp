@@ -189,8 +189,6 @@ void Tminilabwiz::BackClick()
     lumvane::Tminilabwiz::BackClick();
 }
 
-void Tminilabwiz::LeftPage(QWidget*) {}
-
 void Tminilabwiz::EnteredPage(QWidget* page)
 {
     TForm1& form = host_.Form();

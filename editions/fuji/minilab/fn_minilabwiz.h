@@ -66,7 +66,6 @@ public:
 
 protected:
     void EnteredPage(QWidget* page) override;
-    void LeftPage(QWidget* page) override;
     void Opening() override;
     void Closing() override;
     void BackClick() override;
