@@ -427,9 +427,14 @@ void TForm1::SetSidePanelWidth(bool wide)
 
 void TForm1::pagecontrol1Change()
 {
+    const bool newPicture = RetouchRegion == -1 && PictureKind() != 0;
     lumvane::TForm1::pagecontrol1Change();
-    if (SidePage(10) == pagecontrol1->currentWidget() && RetouchPanels && Retoucher)
-        RetouchPanels->Button6->setEnabled(Retoucher->UndoAvailable());
+    if (SidePage(10) != pagecontrol1->currentWidget() || !RetouchPanels)
+        return;
+    // A picture the page has not seen starts with every slider at zero.
+    if (newPicture)
+        RetouchPanels->Button7Click();
+    RetouchPanels->Button6->setEnabled(Retoucher && Retoucher->UndoAvailable());
 }
 
 void TForm1::Button12Click()
