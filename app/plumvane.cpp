@@ -817,7 +817,13 @@ bool TForm1::SetBusy(int code)
         Label1->setText(QStringLiteral(" Program is busy"));
     }
 
-    bool any = false;
+    ShowBusyState(code == 16);
+    return result;
+}
+
+void TForm1::ShowBusyState(bool query)
+{
+    bool any = ExtraActivity();
     for (bool f : ActivityFlags)
         any = any || f;
     if (any) {
@@ -827,7 +833,7 @@ bool TForm1::SetBusy(int code)
             QGuiApplication::setOverrideCursor(Qt::BusyCursor);
             busyCursor_ = true;
         }
-    } else if (code != 16) {
+    } else if (!query) {
         BitBtn_15->setEnabled(false);
         BitBtn_15->repaint();
         if (busyCursor_) {
@@ -837,7 +843,6 @@ bool TForm1::SetBusy(int code)
         Label1->setText(QStringLiteral(" Ready"));
         ProgressBar1->setValue(0);
     }
-    return result;
 }
 
 void TForm1::ShowProgress(QObject*, int position, int count, const QString& text)
