@@ -10,6 +10,7 @@
 #include "app/widgets/named.h"
 #include "editions/fuji/camera/fujicamint.h"
 #include "editions/fuji/main/fncampanel.h"
+#include "editions/fuji/minilab/fn_minilab.h"
 #include "editions/fuji/naming/fn_namingpanel.h"
 #include "editions/fuji/thumbmanager.h"
 #include "library/pixel/retoucher.h"
@@ -120,6 +121,7 @@ TForm1::TForm1()
     fitFrame();
     FnCameraPanel = std::make_unique<tfncamerapanel>(*this);
     fitMenus();
+    PlaceFnMiniLab(*this);
 }
 
 TForm1::~TForm1() = default;
