@@ -181,6 +181,16 @@ TEST_F(CardBranch, CopyAllNamesByDateAndIndex)
 
 // With "Deleting file" on, the second copy of the same selection asks
 // before each overwrite; every card picture is listed as copied once.
+// With daily folders on, the copies go to today's folder, made on the way.
+TEST_F(CardBranch, CopiesGoToTodaysFolder)
+{
+    form.ConfigData.dailyFolder = 1;
+    look();
+    wizard->BitBtn13Click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join("|").toStdString();
+    EXPECT_EQ(filesIn(dest + "/" + form.DateText(QDate(2001, 1, 5))).size(), 4);
+}
+
 TEST_F(CardBranch, SameSelectionCopiedTwice)
 {
     form.ConfigData.confirmFileDelete = 1;
@@ -238,6 +248,7 @@ TEST_F(CardBranch, DeleteCopiedAfterAFailedCopy)
     const QStringList found = wizard->Cards.Found;
     QDir().mkpath(dest + "/05Jan01002.jpg"); // a folder where the second copy goes
     wizard->BitBtn13Click();
+    EXPECT_EQ(prompts.texts(), QStringList{"Error copying file " + dest + "/05Jan01002.jpg"});
     EXPECT_EQ(wizard->Label18->text(), QStringLiteral("3 Pictures Copied OK"));
     QFile::remove(dest + "/05Jan01004.jpg");
     prompts.clear();

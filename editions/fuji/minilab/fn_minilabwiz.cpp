@@ -93,6 +93,10 @@ Tminilabwiz::Tminilabwiz(tfnminilabhost& host) : lumvane::Tminilabwiz(host, 0), 
          QStringLiteral("Copy pictures from a SmartMedia card in a card reader or drive into a folder of your "
                         "computer, and then delete them from the card if you wish."));
 
+    if (QLabel* camera = TabSheet1->findChild<QLabel*>(QStringLiteral("Label1")))
+        camera->setText(QStringLiteral("Fetch pictures from the camera. The MiniLab asks which pictures you want and "
+                                       "where to save them, and then does it all in one go."));
+
     // The summary has no save-kind line; the folder line says where.
     if (QLabel* kindCaption = camget6->findChild<QLabel*>(QStringLiteral("Label16")))
         kindCaption->hide();
@@ -138,6 +142,7 @@ void Tminilabwiz::buildCardPages()
                       [this] { BitBtn19Click(); });
     ProgressBar1 = Place<QProgressBar>(smget2, "ProgressBar1", QRect(24, 226, 420, 18));
     ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
     Label17 = PlaceLabel(smget2, "Label17", QRect(24, 250, 420, 20), QString());
 
     smget3 = addPage("smget3", QString());
@@ -298,6 +303,8 @@ void Tminilabwiz::CopyPictures(const QStringList& files)
         }
     } end{this};
 
+    // Today's folder is where the copies go unless another one was chosen.
+    form.MakeDailyFolder();
     bool overwriteAll = !form.ConfirmFileDelete();
     const QString folder = fs::withSlash(ChosenFolder);
     const auto name = [this, &folder](int k, const QString& card) {
@@ -319,7 +326,8 @@ void Tminilabwiz::CopyPictures(const QStringList& files)
         QCoreApplication::processEvents();
         if (form.StopRequested)
             break;
-        Cards.Copy(file, target);
+        if (!Cards.Copy(file, target))
+            errorBox(QStringLiteral("Error copying file ") + target);
         ProgressBar1->setValue(static_cast<int>(std::nearbyint(100.0 * k / count)));
     }
 }

@@ -103,8 +103,8 @@ Tlumvaneadv::Tlumvaneadv(QWidget* parent)
     Edit2 = placeIn<QLineEdit>(output, "Edit2", QRect(12, 18, 393, 22));
 
     QGroupBox* before = group(this, "GroupBox4", QRect(8, 160, 417, 48), QStringLiteral(" Before each cycle : "));
-    CheckBox3 = placeIn<QCheckBox>(before, "CheckBox3", QRect(12, 18, 84, 22), QStringLiteral("Play Sound"));
-    Edit3 = placeIn<QLineEdit>(before, "Edit3", QRect(100, 18, 160, 22));
+    CheckBox3 = placeIn<QCheckBox>(before, "CheckBox3", QRect(12, 18, 100, 22), QStringLiteral("Play Sound"));
+    Edit3 = placeIn<QLineEdit>(before, "Edit3", QRect(114, 18, 148, 22));
     Button3 = PlaceButton(before, "Button3", QRect(266, 17, 70, 24), QStringLiteral("Browse..."));
     Button4 = PlaceButton(before, "Button4", QRect(340, 17, 68, 24), QStringLiteral("Preview"));
 
@@ -120,10 +120,10 @@ Tlumvaneadv::Tlumvaneadv(QWidget* parent)
     Edit1 = placeIn<QLineEdit>(this, "Edit1", QRect(120, 296, 220, 22));
     Button7 = PlaceButton(this, "Button7", QRect(346, 295, 70, 24), QStringLiteral("Browse..."));
 
-    CheckBox5 = placeIn<QCheckBox>(this, "CheckBox5", QRect(16, 330, 170, 22), QStringLiteral("Disable Lumvane between"));
-    Edit4 = placeIn<QLineEdit>(this, "Edit4", QRect(190, 330, 80, 22));
-    PlaceLabel(this, "Label1", QRect(276, 330, 30, 22), QStringLiteral("and"), Qt::AlignCenter);
-    Edit5 = placeIn<QLineEdit>(this, "Edit5", QRect(310, 330, 80, 22));
+    CheckBox5 = placeIn<QCheckBox>(this, "CheckBox5", QRect(16, 330, 196, 22), QStringLiteral("Disable Lumvane between"));
+    Edit4 = placeIn<QLineEdit>(this, "Edit4", QRect(214, 330, 80, 22));
+    PlaceLabel(this, "Label1", QRect(298, 330, 30, 22), QStringLiteral("and"), Qt::AlignCenter);
+    Edit5 = placeIn<QLineEdit>(this, "Edit5", QRect(332, 330, 80, 22));
 
     OKBtn = PlaceButton(this, "OKBtn", QRect(132, 396, 75, 25), QStringLiteral("OK"));
     CancelBtn = PlaceButton(this, "CancelBtn", QRect(226, 396, 75, 25), QStringLiteral("Cancel"));
