@@ -385,7 +385,6 @@ void TForm1::ControlsToSettings()
             Records.FtpConfigData.cameraOrientation = i;
             break;
         }
-    c.startPage = StoredPageNumber(pagecontrol1->currentWidget());
     Records.DiskManData.pictureAreaPage = PageControl2->currentWidget() == TabSheet12 ? 2 : 1;
     Records.DiskManData.filterJpg = CheckBoxJpg->isChecked();
     Records.DiskManData.filterFolders = CheckBoxFolders->isChecked();
