@@ -277,6 +277,11 @@ TEST_F(FnWindow, ThreePicturesFillTwoRowsWithAWhiteFourthCell)
     const QImage shown = grid->viewport()->grab().toImage();
     const QColor red(Qt::red);
     EXPECT_EQ(shown.pixelColor(72 + 36, 64 + 32), QColor(Qt::white)) << "the fourth cell";
+    // Picture 1 is a plain (53, 97, 29): its thumbnail in the cell too.
+    const QColor thumb = shown.pixelColor(3 + 32, 4 + 24);
+    EXPECT_NEAR(thumb.red(), 53, 8);
+    EXPECT_NEAR(thumb.green(), 97, 8);
+    EXPECT_NEAR(thumb.blue(), 29, 8);
     EXPECT_EQ(shown.pixelColor(72 + 1, 30), red) << "the selected cell's red inset";
     EXPECT_EQ(shown.pixelColor(72 + 70, 30), red);
     EXPECT_NE(shown.pixelColor(1, 30), red) << "an unselected cell has none";

@@ -266,9 +266,9 @@ void tfncamerapanel::FetchCameraPicture(int slot)
     progress(98, QStringLiteral("Correcting"), 0);
     form_.ShowFileStatus(QStringLiteral("picture #%1").arg(slot), static_cast<qint32>(size));
     form_.MakeDailyFolder();
-    form_.CurrentCameraPicture = slot;
     if (form_.Records.ConfigData.saveJpeg)
         form_.Saver->SavePictureJpeg(slot);
+    form_.CurrentCameraPicture = slot;
 }
 
 void tfncamerapanel::ShowPictures1Click()

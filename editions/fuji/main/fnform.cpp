@@ -151,6 +151,9 @@ void TForm1::fitFrame()
         if (w)
             w->hide();
 
+    if (auto* camOrientation = SidePage(9)->findChild<QPushButton*>(QStringLiteral("Button15")))
+        camOrientation->hide();
+
     // Setup page: the test's result under its button.
     QObject::disconnect(Button5, &QPushButton::clicked, nullptr, nullptr);
     QObject::disconnect(Button13, &QPushButton::clicked, nullptr, nullptr);
@@ -384,7 +387,6 @@ void TForm1::ControlsToSettings()
             Records.FtpConfigData.cameraOrientation = i;
             break;
         }
-    c.startPage = StoredPageNumber(pagecontrol1->currentWidget());
     Records.DiskManData.pictureAreaPage = PageControl2->currentWidget() == TabSheet12 ? 2 : 1;
     Records.DiskManData.filterJpg = CheckBoxJpg->isChecked();
     Records.DiskManData.filterFolders = CheckBoxFolders->isChecked();
@@ -421,10 +423,14 @@ QWidget* TForm1::PageOfStoredNumber(int number) const
 
 void TForm1::SetSidePanelWidth(bool wide)
 {
-    const bool camera = pagecontrol1->currentWidget() == SidePage(1);
-    if (camera)
-        wide = FnCameraPanel && FnCameraPanel->GridNeedsScrollBar();
-    pagecontrol1->setFixedWidth(wide ? WideCameraPanel : NarrowCameraPanel);
+    // The camera grid's page is as wide as its two columns and, when the
+    // rows do not fit, the scroll bar; the other pages as in every edition.
+    if (pagecontrol1->currentWidget() != SidePage(1)) {
+        lumvane::TForm1::SetSidePanelWidth(wide);
+        return;
+    }
+    const bool scrolls = FnCameraPanel && FnCameraPanel->GridNeedsScrollBar();
+    pagecontrol1->setFixedWidth(scrolls ? WideCameraPanel : NarrowCameraPanel);
 }
 
 void TForm1::pagecontrol1Change()
