@@ -161,7 +161,9 @@ TForm1::TForm1(QWidget* parent) : TForm1(FrameOnly{}, parent)
 {
     buildKxFrame();
     CreateFtpPublisher();
-    RetouchPanels = std::make_unique<tretouchpanels>(*this);
+    // FN-Lumvane has no colour-correction page, and its retoucher takes a
+    // new picture only while its page shows.
+    RetouchPanels = std::make_unique<tretouchpanels>(*this, Edition::isFN());
     MoviePanel = std::make_unique<tmoviepanel>(*this);
     if (Edition::isKX()) {
         CameraHost = std::make_unique<tformcamerahost>(*this);

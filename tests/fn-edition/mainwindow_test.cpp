@@ -508,9 +508,11 @@ TEST_F(FnWindow, RetouchPageAppliesGammaFromTheBaseCopy)
         EXPECT_EQ(form->Retoucher->Gamma(), c.gamma) << "not negated";
         r.BitBtn17->click();
         const QImage result = form->CurrentJpeg.bitmap();
-        for (int y = 0; y < 5; ++y)
-            if (c.out[y] >= 0)
+        for (int y = 0; y < 5; ++y) {
+            if (c.out[y] >= 0) {
                 EXPECT_EQ(qGray(result.pixel(12, y)), c.out[y]) << c.gamma << " " << levels[y];
+            }
+        }
     }
     EXPECT_TRUE(r.Button6->isEnabled());
     const std::vector<std::pair<int, QString>> oneApply = {
