@@ -121,7 +121,7 @@ int TForm1::CurrentBrowserKind() const
 
 void TForm1::Other1Click()
 {
-    if (!SetBusy(16))
+    if (!Idle())
         return;
     if (PageControl2->currentWidget() == TabSheet12 && DiskManager) {
         const int kind = CurrentBrowserKind();

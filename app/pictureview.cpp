@@ -365,7 +365,7 @@ void TForm1::SpeedButton6Click() { SetZoom(-1); }
 
 void TForm1::OpenPictureFile(const QString& fileName, bool showProgress)
 {
-    if (!SetBusy(16))
+    if (!Idle())
         return;
     ControlsToSettings();
     // A colour correction of the new picture starts from the picture itself.
@@ -472,7 +472,7 @@ void TForm1::SpeedButton4Click()
 
 void TForm1::BitBtn5Click()
 {
-    if (!SetBusy(16))
+    if (!Idle())
         return;
     const qint32 region = RetouchRegion, top = RetouchTop;
     const int rotation = RotationCount;
@@ -505,7 +505,7 @@ void TForm1::StepPicture(int step)
         DiskManager->GoTo(DiskManager->CurrentIndex() + step);
         return;
     }
-    if (!SetBusy(16))
+    if (!Idle())
         return;
     if (pictureKind_ == 2 || pictureKind_ == 3) {
         DiskManager->GoTo(DiskManager->CurrentIndex() + step);

@@ -165,7 +165,9 @@ TForm1::TForm1(QWidget* parent) : TForm1(FrameOnly{}, parent)
     buildKxFrame();
     buildTimedCapture();
     CreateFtpPublisher();
-    RetouchPanels = std::make_unique<tretouchpanels>(*this);
+    // FN-Lumvane has no colour-correction page, and its retoucher takes a
+    // new picture only while its page shows.
+    RetouchPanels = std::make_unique<tretouchpanels>(*this, Edition::isFN());
     MoviePanel = std::make_unique<tmoviepanel>(*this);
     if (Edition::isKX()) {
         CameraHost = std::make_unique<tformcamerahost>(*this);
@@ -826,7 +828,13 @@ bool TForm1::SetBusy(int code)
         Label1->setText(QStringLiteral(" Program is busy"));
     }
 
-    bool any = false;
+    ShowBusyState(code == 16);
+    return result;
+}
+
+void TForm1::ShowBusyState(bool query)
+{
+    bool any = ExtraActivity();
     for (bool f : ActivityFlags)
         any = any || f;
     if (any) {
@@ -836,7 +844,7 @@ bool TForm1::SetBusy(int code)
             QGuiApplication::setOverrideCursor(Qt::BusyCursor);
             busyCursor_ = true;
         }
-    } else if (code != 16) {
+    } else if (!query) {
         BitBtn_15->setEnabled(false);
         BitBtn_15->repaint();
         if (busyCursor_) {
@@ -846,7 +854,6 @@ bool TForm1::SetBusy(int code)
         Label1->setText(QStringLiteral(" Ready"));
         ProgressBar1->setValue(0);
     }
-    return result;
 }
 
 void TForm1::ShowProgress(QObject*, int position, int count, const QString& text)

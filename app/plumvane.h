@@ -14,6 +14,7 @@
 #include "app/records/kx_records.h"
 #include "app/regconfig.h"
 #include "app/sharedsettings.h"
+#include "platform/edition.h"
 #include "library/camerapic/conversion.h"
 #include "library/pixel/jpegimage.h"
 
@@ -119,6 +120,9 @@ public:
     // Codes 0..15 begin (even) or end (odd) an activity, 16 asks whether the
     // camera, capture and MiniLab activities are all clear.
     virtual bool SetBusy(int code);
+    // Whether nothing runs that refuses a picture command (the query code of
+    // the edition's SetBusy).
+    bool Idle() { return SetBusy(Edition::busyQueryCode()); }
     virtual void ShowProgress(QObject* sender, int position, int count, const QString& text);
     virtual void ShowFileStatus(const QString& fileName, qint32 size);
     void WaitPumping(qint64 ms);
@@ -548,6 +552,11 @@ protected:
     void initFolder(const QString& storedFolder);
     void initTree();
     void CheckDisplayDepth(const QString& warning);
+    // The Stop button, the cursor and (after an end, not after a query)
+    // " Ready" as the activity flags and ExtraActivity stand.
+    void ShowBusyState(bool query);
+    // An activity of the edition beside the eight flags.
+    virtual bool ExtraActivity() const { return false; }
 
 private:
     void buildFrame();

@@ -43,6 +43,11 @@ public:
         bool gamma;
     };
     static RetouchSlider retouchThirdSlider();
+
+    // The main window's activity code that asks whether nothing runs that
+    // refuses a picture command: 16, or 18 in FN-Lumvane (whose 16 and 17
+    // begin and end its ninth activity).
+    static int busyQueryCode() { return current() == EditionId::FN ? 18 : 16; }
 };
 
 // Sets an edition for the life of a scope and puts the earlier one back (tests).

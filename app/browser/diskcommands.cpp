@@ -20,6 +20,7 @@
 #include "platform/prompt.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -162,9 +163,21 @@ void tdiskcommands::DeleteSelectedDiskPictures1Click()
 
 void tdiskcommands::CopyOrMoveDiskPictures(bool move)
 {
+    const tdiskcommandtable table = DiskCommandTable();
     tdiskthumbmanager& browser = *form_.DiskManager;
     browser.StopLoading();
-    const QStringList files = selected(DiskCommandTable().copyMoveKinds);
+    if (table.copyMoveBegin >= 0)
+        form_.SetBusy(table.copyMoveBegin);
+    const struct End {
+        TForm1& form;
+        int code;
+        ~End()
+        {
+            if (code >= 0)
+                form.SetBusy(code);
+        }
+    } end{form_, table.copyMoveEnd};
+    const QStringList files = selected(table.copyMoveKinds);
     if (files.isEmpty()) {
         warningBox(QStringLiteral("No disk pictures are selected"));
         return;
@@ -179,6 +192,12 @@ void tdiskcommands::CopyOrMoveDiskPictures(bool move)
     bool yesToAll = !form_.ConfirmFileDelete();
     int moved = 0;
     for (const QString& file : files) {
+        if (table.copyMoveStoppable) {
+            // The Stop button ends the loop before the next file.
+            QCoreApplication::processEvents();
+            if (form_.StopRequested)
+                break;
+        }
         const QString target = TargetPath(fs::withSlash(folder) + QFileInfo(file).fileName());
         // A file is never copied onto itself: the source stays as it is.
         if (SameFile(file, target)) {

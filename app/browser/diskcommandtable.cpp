@@ -36,6 +36,10 @@ tdiskcommandtable DiskCommandTable(EditionId edition)
     case EditionId::FN:
         t.folderBox = t.jpgBox = true;
         t.deleteKinds = t.copyMoveKinds = t.renameKinds = t.propertiesKinds = t.batchKinds = jpg;
+        // The ninth activity flag of this edition.
+        t.copyMoveBegin = 16;
+        t.copyMoveEnd = 17;
+        t.copyMoveStoppable = true;
         break;
     }
     return t;

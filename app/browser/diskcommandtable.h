@@ -26,6 +26,11 @@ struct tdiskcommandtable {
     bool deleteFolders = false;
     // Rename refuses a new name with another extension.
     bool renameKeepsExtension = false;
+    // Copy and move run as an activity of their own (its begin and end
+    // codes, -1: none) and the Stop button ends them between two files.
+    int copyMoveBegin = -1;
+    int copyMoveEnd = -1;
+    bool copyMoveStoppable = false;
     // Commands the edition has.
     bool saveCamAsJpeg = false;       // "Save Selected CAM files as JPEGs"
     bool deleteEmptyFolders = false;  // "Delete Empty Folders"

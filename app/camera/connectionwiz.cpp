@@ -17,6 +17,19 @@ void setBold(QLabel* label, bool bold)
     label->setFont(f);
 }
 
+// The Casio engine as the wizard sees it.
+class QvPortTester : public tporttester {
+public:
+    explicit QvPortTester(tqvProtocolEngine& engine) : engine_(engine) {}
+    QString PortName() const override { return engine_.PortName; }
+    void ChangePort(const QString& portName) override { engine_.ChangePort(portName); }
+    int TestConnection(QString& text, int& errorCode) override { return engine_.TestConnection(text, errorCode); }
+    QString StatusText(int status) const override { return tqvProtocolEngine::ConnectionStatusText(status); }
+
+private:
+    tqvProtocolEngine& engine_;
+};
+
 } // namespace
 
 QString PortErrorText(int code)
@@ -92,7 +105,7 @@ bool Tconnectionwiz::TestPort(const QString& portName, QLabel* portLabel, QLabel
     QString text;
     int errorCode = 0;
     const int status = engine_->TestConnection(text, errorCode);
-    statusLabel->setText(tqvProtocolEngine::ConnectionStatusText(status));
+    statusLabel->setText(engine_->StatusText(status));
     errorLabel->setText(PortErrorText(errorCode));
     statusLabel->repaint();
     errorLabel->repaint();
@@ -101,7 +114,7 @@ bool Tconnectionwiz::TestPort(const QString& portName, QLabel* portLabel, QLabel
     if (status == 1) {
         OKBtn->setEnabled(true);
         detected_ = portName;
-        Label16->setText(QStringLiteral("Camera found on ") + portName);
+        Label16->setText(FoundText(portName, text));
         OKBtn->setFocus();
         found = true;
     } else {
@@ -125,7 +138,18 @@ void Tconnectionwiz::Button1Click()
     }
 }
 
+QString Tconnectionwiz::FoundText(const QString& portName, const QString&) const
+{
+    return QStringLiteral("Camera found on ") + portName;
+}
+
 bool Tconnectionwiz::Execute(tqvProtocolEngine& engine, QString& portName)
+{
+    QvPortTester tester(engine);
+    return Execute(tester, portName);
+}
+
+bool Tconnectionwiz::Execute(tporttester& engine, QString& portName)
 {
     engine_ = &engine;
     OKBtn->setEnabled(false);
@@ -137,7 +161,7 @@ bool Tconnectionwiz::Execute(tqvProtocolEngine& engine, QString& portName)
         setBold(StatusLabels[k], false);
         setBold(PortLabels[k], false);
     }
-    oldPort_ = engine.PortName;
+    oldPort_ = engine.PortName();
     stop_ = false;
 
     const bool kept = exec() == mrOk;

@@ -19,6 +19,19 @@ class tqvProtocolEngine;
 // The text of a port's Windows error code.
 QString PortErrorText(int code);
 
+// What the wizard needs of a camera engine: its port, moving it to another
+// port, the connection test and the texts of its statuses.
+class tporttester {
+public:
+    virtual ~tporttester() = default;
+    virtual QString PortName() const = 0;
+    virtual void ChangePort(const QString& portName) = 0;
+    // A status (1: a camera answered); text and the port's error code as the
+    // engine's connection test gives them.
+    virtual int TestConnection(QString& text, int& errorCode) = 0;
+    virtual QString StatusText(int status) const = 0;
+};
+
 class Tconnectionwiz : public TFixedDialog {
 public:
     explicit Tconnectionwiz(QWidget* parent = nullptr);
@@ -26,6 +39,7 @@ public:
     // True when the user kept a detected port (portName is then that port);
     // otherwise portName is empty.
     bool Execute(tqvProtocolEngine& engine, QString& portName);
+    bool Execute(tporttester& engine, QString& portName);
 
     // Tests one port; true when a camera answered there.
     bool TestPort(const QString& portName, QLabel* portLabel, QLabel* errorLabel, QLabel* statusLabel);
@@ -48,9 +62,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The line under the table once a camera answered on the port; text is
+    // what the connection test gave back.
+    virtual QString FoundText(const QString& portName, const QString& text) const;
 
 private:
-    tqvProtocolEngine* engine_ = nullptr;
+    tporttester* engine_ = nullptr;
     QString detected_ = QStringLiteral("not found");
     QString oldPort_;
     bool stop_ = false;

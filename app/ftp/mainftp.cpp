@@ -46,7 +46,7 @@ void TForm1::SendSelectedFilesusingFTP1Click()
     Ftp->CreateFtpClient();
     if (!Ftp->FtpClient)
         return;
-    if (!SetBusy(16)) {
+    if (!Idle()) {
         informationBox(Edition::programName() + QStringLiteral(" is busy"));
         return;
     }

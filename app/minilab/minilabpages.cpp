@@ -128,10 +128,7 @@ void Tminilabwiz::buildFrame()
         SetBackPage(nullptr);
         GoTo(TabSheet1);
     });
-    BitBtn3 = button(this, "BitBtn3", QRect(kWidth - 204, y, 90, 27), QStringLiteral("< Back"), [this] {
-        if (backPage_)
-            GoTo(backPage_);
-    });
+    BitBtn3 = button(this, "BitBtn3", QRect(kWidth - 204, y, 90, 27), QStringLiteral("< Back"), [this] { BackClick(); });
     BitBtn4 = button(this, "BitBtn4", QRect(kWidth - 102, y, 90, 27), QStringLiteral("Close"), [this] { finish(mrCancel); });
     BitBtn4->setToolTip(QStringLiteral("Closes this window. To return click MiniLab"));
 }

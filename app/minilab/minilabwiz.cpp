@@ -80,7 +80,7 @@ QWidget* Tminilabwiz::firstOf(std::initializer_list<QWidget*> pages)
     return nullptr;
 }
 
-QString Tminilabwiz::OutputFolder() const { return host_.Form().MakeFileName(0, 9, QString()); }
+QString Tminilabwiz::OutputFolder() const { return host_.Form().DestinationFolder(); }
 
 void Tminilabwiz::ShowSidePage(int number)
 {
@@ -110,8 +110,15 @@ void Tminilabwiz::PressToolButton(const char* name, const char* item)
 // ---------------------------------------------------------------------------
 // Showing and closing
 
+void Tminilabwiz::BackClick()
+{
+    if (backPage_)
+        GoTo(backPage_);
+}
+
 void Tminilabwiz::Open()
 {
+    Opening();
     BitBtn15->setVisible(PageControl1->currentWidget() != TabSheet1);
     result_ = mrNone;
     if (!placed_) {
@@ -150,6 +157,7 @@ void Tminilabwiz::Execute()
 
 void Tminilabwiz::finish(int result)
 {
+    Closing();
     result_ = result;
     if (loop_)
         loop_->quit();
@@ -211,6 +219,7 @@ void Tminilabwiz::left(QWidget* page)
         BitBtn15->show();
     else if (page == camget4)
         FolderChangeMode = false;
+    LeftPage(page);
 }
 
 void Tminilabwiz::entered(QWidget* page)
@@ -281,6 +290,7 @@ void Tminilabwiz::entered(QWidget* page)
     } else if (page == cam3) {
         SetBackPage(cam2);
     }
+    EnteredPage(page);
 }
 
 // ---------------------------------------------------------------------------

@@ -192,6 +192,18 @@ public:
     void ContactAutoSaveClick(bool autoSave);
 
 protected:
+    // An edition's own pages: entry and leave handling after the shared
+    // pages' own, the wizard opening and closing, and "< Back".
+    virtual void EnteredPage(QWidget*) {}
+    virtual void LeftPage(QWidget*) {}
+    virtual void Opening() {}
+    virtual void Closing() {}
+    virtual void BackClick();
+    QWidget* addPage(const char* name, const QString& title);
+    void setDefaultButton(QPushButton* button);
+    // Ends the wizard's message loop with the result and hides it.
+    void finish(int result);
+
     // Writes the choices as the MiniLab's defaults and the chosen folder as
     // the MiniLab folder (empty when it is the output folder). forRun: as
     // the first step of "Start Processing".
@@ -216,16 +228,13 @@ private:
     void buildWelcomePage();
     void buildCameraPages(unsigned pages);
     void buildHelpPages();
-    QWidget* addPage(const char* name, const QString& title);
     void entered(QWidget* page);
     void left(QWidget* page);
-    void finish(int result);
     void resetChoicePage();
     void showSummary();
     void showPrinter();
     void showPageLayout();
     void showContactSettings();
-    void setDefaultButton(QPushButton* button);
     // The next existing page of a list.
     static QWidget* firstOf(std::initializer_list<QWidget*> pages);
 

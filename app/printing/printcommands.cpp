@@ -135,7 +135,7 @@ void tprintcommands::PrintBufferAtClose()
 
 void tprintcommands::Print1Click()
 {
-    if (!form_.SetBusy(QueryIdle))
+    if (!form_.Idle())
         return;
     if (auto* device = dynamic_cast<print::QtPrintDevice*>(form_.Printer.get())) {
         QPrintDialog dialog(&device->printer(), &form_);
@@ -168,7 +168,7 @@ void tprintcommands::Print2Click()
         SelectedDiskPictures2Click();
         return;
     }
-    if (!form_.SetBusy(QueryIdle))
+    if (!form_.Idle())
         return;
     if (form_.PictureKind() != 0 && !form_.CurrentJpeg.isEmpty())
         form_.PrintQueue->PrintJPEG(form_.CurrentJpeg, form_.DisplayDepth, PrintTitle());
@@ -348,7 +348,7 @@ void tprintcommands::showSheet()
 
 void tprintcommands::AddCurrentPicture1Click()
 {
-    if (!form_.SetBusy(QueryIdle))
+    if (!form_.Idle())
         return;
     if (form_.PictureKind() != 0 && !form_.CurrentJpeg.isEmpty())
         form_.ContactSheet->AddJPEG(form_.CurrentJpeg, form_.DisplayDepth, captions(), QString());

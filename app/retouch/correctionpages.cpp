@@ -260,7 +260,7 @@ QString tretouchpanels::SizeText(qint64 n)
 
 void tretouchpanels::Button9Click()
 {
-    if (!form_.SetBusy(16))
+    if (!form_.Idle())
         return;
     const HourGlass cursor;
     const int rotation = form_.RotationCount;

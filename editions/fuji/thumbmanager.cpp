@@ -126,7 +126,7 @@ void tthumbmanager::fetchThumbnail(int i, bool resetAfter)
     Thumbnail& t = thumbnails_[slot(i)];
     const tcampicinfo& info = directory_[slot(i)];
     if (!t.bitmap)
-        t.bitmap = std::make_unique<QImage>(ThumbWidth, ThumbHeight, QImage::Format_RGB888);
+        t.bitmap = std::make_unique<QImage>(ThumbWidth, ThumbHeight, QImage::Format_BGR888);
     t.bitmap->fill(Qt::white);
     t.name = info.Name;
     t.number = info.Number;

@@ -6,6 +6,7 @@
 #include "library/ui/dialogs/renamedlg.h"
 #include "tests/browser/fixture.h"
 #include "tests/support/test_env.h"
+#include "platform/edition.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -184,4 +185,32 @@ TEST(DiskFiles, RenameWithOkSkipAndCancel)
     w.commands().Rename1Click();
     EXPECT_EQ(cancel.answered(), 1u);
     EXPECT_TRUE(exists(w.root + "/b.jpg"));
+}
+
+// FN-Lumvane: the Stop button ends a move before the next picture; the
+// pictures moved so far stay moved and the browser lists the folder again.
+TEST(DiskFiles, FnMoveStoppedWithStop)
+{
+    BrowserWindow w;
+    const QString target = test::freshDir("target");
+    w.commands().ChooseTargetFolder = [&] { return target; };
+    w.form.ConfigData.confirmFileDelete = 1;
+    w.form.SettingsToControls();
+    test::writeFile(target + "/a.jpg", "old");
+    const QByteArray a = test::readFile(w.root + "/a.jpg");
+    const ScopedEdition fn(EditionId::FN);
+    w.select({"a.jpg", "b.jpg", "d.jpg"});
+    // Stop is pressed while the first picture's question is open.
+    w.form.ConfirmQuestion = [&](const QString&, const QString&, bool&) {
+        w.form.StopRequested = true;
+        return true;
+    };
+    w.commands().MoveSelectedDiskPictures1Click();
+    EXPECT_EQ(test::readFile(target + "/a.jpg"), a);
+    EXPECT_FALSE(exists(w.root + "/a.jpg"));
+    EXPECT_TRUE(exists(w.root + "/b.jpg"));
+    EXPECT_TRUE(exists(w.root + "/d.jpg"));
+    EXPECT_FALSE(exists(target + "/b.jpg"));
+    // This edition lists folders and JPG files only.
+    EXPECT_EQ(w.listed(), (QStringList{"..", "empty", "full", "b.jpg", "d.jpg"}));
 }

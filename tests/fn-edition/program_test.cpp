@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -61,6 +62,22 @@ struct ProgramRun {
     }
 };
 
+// The stored CONFIG with the fields the window fills at every close (the
+// output folder and the prefix it shows, the close time) put back to the
+// defaults'.
+QByteArray withoutCloseState(const QByteArray& stored)
+{
+    fn::tconfigdata r{};
+    if (stored.size() != static_cast<qsizetype>(sizeof r))
+        return stored;
+    std::memcpy(&r, stored.constData(), sizeof r);
+    const fn::tconfigdata d = fn::defaultConfigData();
+    r.outputFolder = d.outputFolder;
+    r.lastClose = d.lastClose;
+    r.filePrefix = d.filePrefix;
+    return recordBytes(r);
+}
+
 } // namespace
 
 TEST(FnProgram, AFreshAccountLeavesTheSevenDefaultRecordsAndNoClearPassword)
@@ -71,13 +88,22 @@ TEST(FnProgram, AFreshAccountLeavesTheSevenDefaultRecordsAndNoClearPassword)
         const char* name;
         QByteArray bytes;
     } values[] = {
-        {"CONFIG", recordBytes(fn::defaultConfigData())},   {"FTPCONFIG", recordBytes(fn::defaultFtpConfigData())},
+        {"FTPCONFIG", recordBytes(fn::defaultFtpConfigData())},
         {"AUTOCAPTURE", recordBytes(fn::defaultAutoCaptureData())}, {"CAPDATA", recordBytes(fn::defaultCapData())},
-        {"EXTRA", recordBytes(fn::defaultExtraData())},     {"DISKMAN", recordBytes(fn::defaultDiskManData())},
-        {"CONTACT", recordBytes(fn::defaultContactData())},
+        {"DISKMAN", recordBytes(fn::defaultDiskManData())}, {"CONTACT", recordBytes(fn::defaultContactData())},
     };
     for (const auto& v : values)
         EXPECT_EQ(readFile(run.key + "/" + v.name + ".bin"), v.bytes) << v.name;
+    EXPECT_EQ(withoutCloseState(readFile(run.key + "/CONFIG.bin")), recordBytes(fn::defaultConfigData()));
+    // The window stores the folder it showed, and the current folder as the
+    // output folder not chosen yet.
+    fn::textradata extra = fn::defaultExtraData();
+    extra.browserFolder.set(run.root);
+    EXPECT_EQ(readFile(run.key + "/EXTRA.bin"), recordBytes(extra));
+    fn::tconfigdata stored{};
+    std::memcpy(&stored, readFile(run.key + "/CONFIG.bin").constData(), sizeof stored);
+    EXPECT_EQ(stored.outputFolder.text(), run.root);
+    EXPECT_EQ(stored.filePrefix.text(), QStringLiteral("PIC")) << "the prefix box's text when none was stored";
     const QByteArray config = readFile(run.key + "/CONFIG.bin");
     EXPECT_EQ(config.size(), 2812);
     EXPECT_EQ(config.left(6), QByteArray("\x05" "COM2:"));
@@ -99,7 +125,8 @@ TEST(FnProgram, AShortConfigKeepsItsBytesAndAClearPasswordIsStoredProtected)
 
     ASSERT_EQ(run.startAndTerminate(), 0);
     const QByteArray config = readFile(run.key + "/CONFIG.bin");
-    EXPECT_EQ(config, recordBytes(old).left(100) + "x" + recordBytes(fn::defaultConfigData()).mid(101));
+    EXPECT_EQ(withoutCloseState(config),
+              withoutCloseState(recordBytes(old).left(100) + "x" + recordBytes(fn::defaultConfigData()).mid(101)));
     EXPECT_FALSE(QFile::exists(run.key + "/config.bin"));
     QDirIterator it(run.root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {

@@ -39,7 +39,8 @@ tfnnamingpanel::tfnnamingpanel(tfnfilenamer& namer, QWidget* parent) : QWidget(p
 
     GroupBoxDate = new QGroupBox(QStringLiteral("Date format"), this);
     GroupBoxDate->setObjectName(QStringLiteral("GroupBoxDate"));
-    auto* dates = new QHBoxLayout(GroupBoxDate);
+    // Stacked: the side panel is narrow.
+    auto* dates = new QVBoxLayout(GroupBoxDate);
     RadioButton1 = radio("RadioButton1", QStringLiteral("DDMMMYY"), GroupBoxDate, dates);
     RadioButton2 = radio("RadioButton2", QStringLiteral("YYMMDD"), GroupBoxDate, dates);
     RadioButton3 = radio("RadioButton3", QStringLiteral("YYMMMDD"), GroupBoxDate, dates);

@@ -17,6 +17,9 @@ struct real48 {
     // too small for the format are stored as 0, values too large as the
     // largest one of their sign, and a NaN as 0.
     static real48 from(double v);
+    // Read and set as a plain number (the shared layout helpers do).
+    operator double() const { return value(); }
+    real48& operator=(double v) { return *this = from(v); }
 };
 #pragma pack(pop)
 LUMVANE_RECORD_SIZE(real48, 6);

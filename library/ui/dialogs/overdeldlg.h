@@ -18,12 +18,15 @@ public:
     explicit Toverdeldlg(QWidget* parent = nullptr);
 
     // Shows the two lines; returns mrOk for "Yes" and "Yes to All" (which
-    // also sets yesToAll), mrCancel for "No", Escape or closing.
+    // also sets yesToAll), mrCancel for "No", Escape or closing. In
+    // FN-Lumvane a third line warns when the file (the second line) is a
+    // picture file as the camera made it.
     int Ask(const QString& firstLine, const QString& secondLine, bool& yesToAll);
 
     QFrame* Bevel1;
     QLabel* Label1;
     QLabel* Label2;
+    QLabel* Label3;
     QPushButton* OKBtn;
     QPushButton* YesToAllBtn;
     QPushButton* CancelBtn;
