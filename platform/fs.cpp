@@ -285,7 +285,9 @@ QByteArray readWholeFile(const QString& path, const QString& failure)
     return data;
 }
 
-void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden)
+namespace {
+
+void writeThroughTemporary(const QString& path, const QByteArray& data, bool hidden, bool replace)
 {
     const QString folder = folderOf(path);
     const QString name = path.mid(folder.size());
@@ -329,9 +331,24 @@ void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden)
     fd = -1;
     if (hidden)
         setHiddenAttribute(temp);
-    if (::rename(enc(temp).constData(), enc(path).constData()) != 0)
-        fail(errno);
+    if (replace) {
+        if (::rename(enc(temp).constData(), enc(path).constData()) != 0)
+            fail(errno);
+    } else if (existsIgnoringCase(path)) {
+        fail(EEXIST);
+    } else if (const int err = renameNoReplace(temp, path); err != 0) {
+        fail(err);
+    }
 }
+
+} // namespace
+
+void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden)
+{
+    writeThroughTemporary(path, data, hidden, true);
+}
+
+void writeFileNew(const QString& path, const QByteArray& data) { writeThroughTemporary(path, data, false, false); }
 
 void walkFolders(const QString& folder, const std::function<bool(const QString&)>& visit)
 {

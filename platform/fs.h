@@ -67,6 +67,10 @@ QByteArray readWholeFile(const QString& path, const QString& failure);
 // untouched and raises lumvane::Error "Cannot create file "<path>".
 // <the system's text>".
 void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden);
+// The same for a file that must not exist yet: when a file of that name
+// (without regard to case) is there, nothing is written and the error says
+// the file exists.
+void writeFileNew(const QString& path, const QByteArray& data);
 
 // Visits folder and every folder below it (depth first, folder order), never
 // entering symbolic links and skipping hidden folders. The visitor returns

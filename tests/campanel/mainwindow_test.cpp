@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -68,15 +67,7 @@ protected:
         const QPoint at = grid->CellRect((n - 1) % 2, (n - 1) / 2).center();
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
-    QStringList written() const
-    {
-        QStringList out;
-        QDirIterator it(output, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            out << QDir(output).relativeFilePath(it.next());
-        out.sort();
-        return out;
-    }
+    QStringList written() const { return test::filesBelow(output); }
 
     TestClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0)), 4};
     ScriptedPrompts prompts;

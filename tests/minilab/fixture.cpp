@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QDirIterator>
 
 #include <cstring>
 
@@ -84,15 +83,7 @@ int MiniLabWindow::thumbnailDownloads()
     return n;
 }
 
-QStringList MiniLabWindow::filesIn(const QString& folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
+QStringList MiniLabWindow::filesIn(const QString& folder) { return filesBelow(folder); }
 
 kx::tconfigdata MiniLabWindow::storedConfig()
 {
