@@ -227,6 +227,8 @@ public:
     // until StopRequested. Failures raise with their message.
     void WaitForCamera();
     void AutoCaptureSerial();
+    // True once a stop was asked for or the run was ended.
+    bool AutoCaptureStopped() const;
     // The first number with no JPG, CAM or AVI file of the AutoCapture naming.
     int NextFileNumber();
     // True when a file of that number is there already (the thumbnail's too

@@ -98,11 +98,18 @@ QString TForm1::SaveCapturedJpeg(int number)
     return written;
 }
 
+bool TForm1::AutoCaptureStopped() const
+{
+    // Another activity that begins meanwhile (the browser loading a folder)
+    // clears the stop flag; the Stop button has cleared the running flag too.
+    return StopRequested || !AutoCaptureData.running;
+}
+
 void TForm1::WaitForCamera()
 {
     StopRequested = false;
     bool answered = false;
-    while (!StopRequested && !answered) {
+    while (!AutoCaptureStopped() && !answered) {
         try {
             answered = Engine->Ping();
             QCoreApplication::processEvents();
@@ -155,9 +162,11 @@ void TForm1::AutoCaptureSerial()
     };
 
     // Each pass copies at most one picture; a stop ends it at its checks.
+    // Without keep-watching, the first pass that finds nothing new ends the run.
+    bool ended = false;
     auto pass = [&] {
         WaitForCamera();
-        if (StopRequested)
+        if (AutoCaptureStopped())
             return;
         const bool dcim = engine.IsDcimCamera();
         QStringList folders;
@@ -169,7 +178,7 @@ void TForm1::AutoCaptureSerial()
                 Label37->setText(QStringLiteral("No numbered folders in the camera's DCIM folder"));
                 WaitPumping(2000);
                 if (!AutoCaptureData.keepWatching)
-                    StopRequested = true;
+                    ended = true;
                 QCoreApplication::processEvents();
                 return;
             }
@@ -177,7 +186,7 @@ void TForm1::AutoCaptureSerial()
             folderIndex = std::min<int>(folderIndex, static_cast<int>(folders.size()) - 1);
             engine.ChangeDcimFolder(folders[folderIndex]);
         }
-        const int count = StopRequested ? 0 : engine.GetPictureCount();
+        const int count = AutoCaptureStopped() ? 0 : engine.GetPictureCount();
         if (count <= pictureIndex) {
             if (dcim && folderIndex + 1 < static_cast<int>(folders.size())) {
                 ++folderIndex;
@@ -187,7 +196,7 @@ void TForm1::AutoCaptureSerial()
             SetAutoCaptureState(3, 0);
             WaitPumping(2000);
             if (!AutoCaptureData.keepWatching)
-                StopRequested = true;
+                ended = true;
             QCoreApplication::processEvents();
             return;
         }
@@ -195,7 +204,7 @@ void TForm1::AutoCaptureSerial()
         SetAutoCaptureState(2, count - pictureIndex);
         clockService().sleepMs(1000);
         QCoreApplication::processEvents();
-        if (StopRequested)
+        if (AutoCaptureStopped())
             return;
         if (dcim)
             clockService().sleepMs(4000);
@@ -216,7 +225,7 @@ void TForm1::AutoCaptureSerial()
             saveNew(LowerFileNameOnly(MakeFileName(fileNumber, thumbnailName, QStringLiteral("JPG"))), small.data());
         }
         QCoreApplication::processEvents();
-        if (StopRequested)
+        if (AutoCaptureStopped())
             return;
 
         NewJpegImage();
@@ -250,12 +259,12 @@ void TForm1::AutoCaptureSerial()
         deleteFromCamera();
 
         QCoreApplication::processEvents();
-        if (StopRequested)
+        if (AutoCaptureStopped())
             return;
         if (AutoCaptureData.sendByFtp && Ftp && !jpegFile.isEmpty())
             Ftp->FtpSendCapture(jpegFile);
         QCoreApplication::processEvents();
-        if (StopRequested)
+        if (AutoCaptureStopped())
             return;
         if (AutoCaptureData.printEachPicture && PrintQueue)
             PrintQueue->PrintJPEG(CurrentJpeg, DisplayDepth, QString());
@@ -264,7 +273,7 @@ void TForm1::AutoCaptureSerial()
 
     do {
         pass();
-    } while (!StopRequested);
+    } while (!ended && !AutoCaptureStopped());
 
     ShowProgress(nullptr, 0, 0, QStringLiteral("Ready"));
     SetAutoCaptureState(5, 0);

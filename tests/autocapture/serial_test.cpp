@@ -180,6 +180,20 @@ TEST_F(SerialAutoCapture, WithoutKeepWatchingAnEmptyCameraEndsTheRun)
     EXPECT_EQ(sound.played(), (QStringList{"connected.wav", "all.wav"}));
 }
 
+TEST_F(SerialAutoCapture, StartUpRunsTheSerialCaptureMinimisedWhenAsked)
+{
+    start(ModelKind::Classic, [](qvsim::CameraState& s) { s.pictures = {qvsim::classicPicture(false, 5)}; });
+    form->AutoCaptureData.saveEachPicture = 1;
+    form->AutoCaptureData.runMinimized = 1;
+    form->AutoStartCapture = true;
+    form->Timer3Timer();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(written(), QStringList{"autocap000.jpg"});
+    EXPECT_TRUE(form->windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(form->pagecontrol1->currentWidget(), form->SidePage(8));
+    expectIdle();
+}
+
 TEST_F(SerialAutoCapture, DeletingWithoutSavingAsksAndNoSendsNothing)
 {
     start(ModelKind::Classic, [](qvsim::CameraState& s) { s.pictures = {qvsim::classicPicture(false, 3)}; });

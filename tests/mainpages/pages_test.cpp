@@ -277,9 +277,11 @@ TEST(Menus, CaptionsShortcutsAndCommandsStillToCome)
     EXPECT_EQ(titles, QStringList({"&File", "&Show", "&View", "S&elect", "&Camera", "Se&tup", "Con&tacts", "Help"}));
 
     w.action("AdvancedLumvane1")->trigger();
+    // AutoCapture runs; this window has no camera engine.
     w.action("RunAutoCapture1")->trigger();
     EXPECT_EQ(w.prompts.texts(),
-              QStringList({"This command is not available yet.", "This command is not available yet."}));
+              QStringList({"This command is not available yet.",
+                           "Camera is not connected or communicating properly; check and reset"}));
 }
 
 TEST(ToolBar, PlainClickRunsTheFirstItemRightPressAndShiftClickOpenTheMenu)
