@@ -55,12 +55,20 @@ QString TForm1::RunSaveDialog(const QString& title, const QString& folder, const
     const QStringList filters = !types.isEmpty() ? types
                                                  : QStringList{QStringLiteral("JPEG (*.jpg)"), QStringLiteral("CAM (*.cam)"),
                                                                QStringLiteral("AVI (*.avi)")};
-    QString selected = filters.value(*filter - 1, filters.first());
-    const QString chosen = QFileDialog::getSaveFileName(
-        this, title, fs::withSlash(folder) + name, filters.join(QStringLiteral(";;")), &selected,
-        askOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
-    *filter = static_cast<int>(filters.indexOf(selected)) + 1;
-    return chosen;
+    QFileDialog dialog(this, title, folder);
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !askOverwrite);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(*filter - 1, filters.first()));
+    // The name is put in after the file type: choosing a type gives the name
+    // that type's extension, and the proposed name keeps its own spelling
+    // (a picture called DSC00001.JPG is offered as itself, not as .jpg).
+    dialog.selectFile(fs::withSlash(folder) + name);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    *filter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return dialog.selectedFiles().value(0);
 }
 
 bool TForm1::OverwriteAllowed(const QString& fileName)

@@ -45,12 +45,15 @@ int saturationOf(int position)
 
 } // namespace
 
-tretouchpanels::tretouchpanels(TForm1& form) : QObject(&form), form_(form)
+tretouchpanels::tretouchpanels(TForm1& form, bool retouchPageOnly)
+    : QObject(&form), form_(form), retouchPageOnly_(retouchPageOnly)
 {
     setObjectName(QStringLiteral("RetouchPanels"));
     buildRetouchPage(form.SidePage(RetouchPage));
-    buildCorrectionButtons();
-    buildCorrectionPage(form.SidePage(CorrectionPage));
+    if (!retouchPageOnly) {
+        buildCorrectionButtons();
+        buildCorrectionPage(form.SidePage(CorrectionPage));
+    }
     form.Image1->installEventFilter(this);
 }
 
@@ -171,8 +174,14 @@ bool tretouchpanels::eventFilter(QObject* watched, QEvent* event)
 
 void tretouchpanels::PictureShown(bool sameSize)
 {
-    if (engine() && form_.CurrentJpeg.width() > 0 && form_.CurrentJpeg.height() > 0)
+    if (retouchPageOnly_ && form_.pagecontrol1->currentWidget() != form_.SidePage(RetouchPage)) {
+        // The retoucher takes the picture when its page is entered.
+        if (engine())
+            engine()->ClearUndo();
+        pictureWaiting_ = true;
+    } else if (engine() && form_.CurrentJpeg.width() > 0 && form_.CurrentJpeg.height() > 0) {
         engine()->SetImage(form_.CurrentJpeg.bitmap(), sameSize);
+    }
     Button6->setEnabled(engine() && engine()->UndoAvailable());
 }
 
@@ -218,9 +227,12 @@ void tretouchpanels::TabSheet10Enter()
 {
     if (form_.PictureKind() == 0)
         return;
+    // A picture shown while another page showed is taken now, also when a
+    // click on it chose an area meanwhile.
+    if ((form_.RetouchRegion == -1 || pictureWaiting_) && engine())
+        engine()->SetImage(form_.CurrentJpeg.bitmap(), false);
+    pictureWaiting_ = false;
     if (form_.RetouchRegion == -1) {
-        if (engine())
-            engine()->SetImage(form_.CurrentJpeg.bitmap(), false);
         centreArea();
         return;
     }

@@ -28,7 +28,11 @@ class tretouchpanels : public QObject {
 public:
     // Builds the retouch and resize-and-correction pages and the colour
     // correction buttons of the "Image" page on the window's side panel.
-    explicit tretouchpanels(TForm1& form);
+    // With retouchPageOnly (MD-Lumvane) only the retouch page is built, and
+    // the retoucher takes a new picture only while that page shows: on any
+    // other page its undo is dropped, and it takes the picture on display
+    // when the page is entered.
+    explicit tretouchpanels(TForm1& form, bool retouchPageOnly = false);
 
     // Gives the window's retoucher its preview control and progress routine.
     void AttachRetoucher();
@@ -137,6 +141,10 @@ private:
     void defringe(bool columns);
 
     TForm1& form_;
+    const bool retouchPageOnly_;
+    // retouchPageOnly: a picture was shown on another page and the
+    // retoucher has not taken it yet.
+    bool pictureWaiting_ = false;
     QRect area_;
     Qt::KeyboardModifiers expandShift_;
 };

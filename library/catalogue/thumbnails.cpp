@@ -178,14 +178,16 @@ bool MakeExifThumbnail(const QString& path, QImage& bitmap)
 
 void MakeJPEGThumbnail(const QString& path, QImage& bitmap, int& width, int& height)
 {
-    if (Edition::isMD()) {
-        // This edition shows the picture's size also when the EXIF thumbnail serves.
-        const jpeg::Info info = jpeg::readInfo(jpeg::bytes(fs::readWholeFile(path)));
-        width = info.width;
-        height = info.height;
+    if (IsExifFile(path)) {
+        if (Edition::isMD()) {
+            // This edition shows the picture's size also when the EXIF thumbnail serves.
+            const jpeg::Info info = jpeg::readInfo(jpeg::bytes(fs::readWholeFile(path)));
+            width = info.width;
+            height = info.height;
+        }
+        if (MakeExifThumbnail(path, bitmap))
+            return;
     }
-    if (IsExifFile(path) && MakeExifThumbnail(path, bitmap))
-        return;
     QFile file;
     fs::openForReading(file, path, QIODevice::Unbuffered);
     jpeg::Info info;

@@ -2,10 +2,13 @@
 #include "library/catalogue/thumbnails.h"
 #include "library/ui/dialogs/addkeywords.h"
 #include "library/ui/dialogs/editpicprop.h"
+#include "platform/edition.h"
 #include "tests/catdialogs/support.h"
 #include "tests/support/test_env.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QLocale>
 
 using namespace lumvane;
 using test::child;
@@ -170,6 +173,54 @@ TEST(PictureProperties, CamPicturesShowModeAndOrientationOtherKindsKeepTheirs)
     EXPECT_FALSE(s.orientationVisible);
     EXPECT_EQ(test::readProps(avi).title, "movie");
     EXPECT_TRUE(QFile::exists(dir + "/m.KXV"));
+}
+
+TEST(PictureProperties, MdLumvaneShowsTheFilesDateAndTimeAndNoKindForAMovie)
+{
+    const QString dir = test::freshDir("props-md");
+    const QString mov = dir + "/clip.MOV", jpg = dir + "/a.jpg";
+    const QDateTime stamp(QDate(2002, 1, 1), QTime(10, 20, 30));
+    for (const QString& path : {mov, jpg}) {
+        test::touch(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    const QString date = "Date : " + QLocale().toString(stamp.date(), QLocale::ShortFormat);
+    const QString time = "Time :" + QLocale().toString(stamp.time(), QLocale::LongFormat);
+
+    {
+        ScopedEdition md(EditionId::MD);
+        Teditpicprop dlg;
+        QString dateLine, timeLine;
+        const auto stampLines = [&](QWidget* d) {
+            dateLine = child<QLabel>(d, "Label9")->text();
+            timeLine = child<QLabel>(d, "Label10")->text();
+        };
+        const Shown s = runEdit(dlg, itemOf(mov, diskkind::Mov()), [&](QWidget* d) {
+            stampLines(d);
+            child<QLineEdit>(d, "Edit1")->setText("movie");
+        }, "Button1");
+        EXPECT_TRUE(s.kind.isEmpty());
+        EXPECT_TRUE(s.size.isEmpty());
+        EXPECT_EQ(s.bytes, "1234 bytes");
+        EXPECT_EQ(dateLine, date);
+        EXPECT_EQ(timeLine, time);
+        EXPECT_EQ(test::readProps(mov).title, "movie");
+        EXPECT_TRUE(QFile::exists(dir + "/clip.KXO"));
+
+        CurrentItemInfo item = itemOf(jpg, diskkind::Jpg());
+        item.pictureWidth = 1600;
+        item.pictureHeight = 1200;
+        const Shown p = runEdit(dlg, item, stampLines, "Button2");
+        EXPECT_EQ(p.kind, "JPEG File");
+        EXPECT_EQ(p.size, "1600 x 1200");
+        EXPECT_EQ(dateLine, date);
+    }
+    // The other editions have no date and time lines.
+    Teditpicprop kx;
+    EXPECT_TRUE(child<QLabel>(&kx, "Label9")->isHidden());
+    EXPECT_TRUE(child<QLabel>(&kx, "Label10")->isHidden());
 }
 
 TEST(PictureProperties, AnEmptyKeywordLineKeepsTheFile)

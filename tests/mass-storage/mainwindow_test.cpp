@@ -5,6 +5,8 @@
 #include "editions/mass-storage/main/mdform.h"
 
 #include "app/printing/printcommands.h"
+#include "app/retouch/retouchpanels.h"
+#include "library/pixel/retoucher.h"
 #include "library/catalogue/imagecollection.h"
 #include "library/print/conman.h"
 #include "library/print/pringraf.h"
@@ -12,9 +14,11 @@
 #include "library/ui/diskthumbmanager.h"
 #include "platform/clock.h"
 #include "platform/edition.h"
+#include "platform/fs_names.h"
 #include "platform/prompt.h"
 #include "platform/xdg.h"
 #include "library/ui/dialogs/addkeywords.h"
+#include "library/ui/dialogs/dialogkit.h"
 #include "library/ui/dialogs/renamedlg.h"
 #include "tests/catdialogs/support.h"
 #include "tests/mainpages/fixtures.h"
@@ -25,7 +29,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -186,6 +192,48 @@ TEST(MdBrowser, ListsFoldersThenPicturesThenAviThenMovAndNothingElse)
     EXPECT_EQ(w.listed(), (QStringList{"..", "sub", "a.jpg", "c.avi", "b.mov"}));
 }
 
+TEST(MdDelete, FoldersFirstThenPicturesAndMoviesWithTheirProperties)
+{
+    MdWindow w;
+    const QString dir = test::freshDir("mddelete");
+    QDir().mkpath(dir + "/empty");
+    writeFile(dir + "/full/x.txt", "x");
+    writeFile(dir + "/m.mov", "movie");
+    writeFile(dir + "/notes.txt", "kept");
+    // "café.jpg" in Latin-1, as an older card leaves it, with its properties.
+    const QString latin1 = fs::decodeName(QFile::encodeName(dir) + "/caf\xe9.jpg");
+    {
+        QFile out;
+        ASSERT_TRUE(fs::openFile(out, latin1, QIODevice::WriteOnly));
+        out.write(test::jpegBytes(test::quarters(16, 16)));
+    }
+    test::writeProps(latin1, {"Caf", {}, {}, 0});
+    w.form.OpenPictureFile(latin1, true);
+    EXPECT_EQ(w.form.CurrentJpeg.size(), QSize(16, 16));
+    EXPECT_EQ(w.form.ShownFileSize, fs::fileSize(latin1));
+    w.browse(dir);
+    w.form.Records.ConfigData.confirmFileDelete = 1;
+    QStringList asked;
+    w.form.ConfirmQuestion = [&](const QString& first, const QString& second, bool& yesToAll) {
+        asked << first + second;
+        yesToAll = true;
+        return true;
+    };
+    w.form.DiskManager->SelectAll();
+    w.form.DeleteSelectedDiskPictures1Click();
+
+    EXPECT_EQ(asked, QStringList{"Do you want to delete " + dir + "/empty"}) << "Yes to All ends the asking";
+    EXPECT_EQ(w.prompts.texts(), QStringList{"Cannot delete " + dir + "/full - Folder is not empty or in use"});
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"full", "notes.txt"}));
+    EXPECT_EQ(w.listed(), (QStringList{"..", "full"})) << "the browser rescanned its folder";
+
+    w.prompts.clear();
+    w.form.DiskManager->SelectNone();
+    w.form.DeleteSelectedDiskPictures1Click();
+    EXPECT_EQ(w.prompts.texts(), QStringList{"No Pictures are Selected"});
+}
+
 TEST(MdSaveAs, ContactSheetNamesFollowTheNamingScheme)
 {
     struct Case { int scheme; const char* name; };
@@ -242,6 +290,81 @@ TEST(MdSaveAs, APictureIsSavedAsJpegWithItsPropertiesAndAnAviTypeIsRefused)
     EXPECT_FALSE(QFile::exists(dir + "/movie.avi"));
 }
 
+TEST(MdSaveAs, TheDialogOffersThePictureUnderItsOwnSpelling)
+{
+    MdWindow w;
+    const QString dir = test::freshDir("mdsaveown");
+    const QString file = test::writeJpeg(dir + "/DSC00001.JPG", 64, 48);
+    w.form.OpenPictureFile(file, true);
+    w.form.Records.ConfigData.confirmOverwrite = 0;
+    w.form.SaveDialogFolder = dir;
+    w.form.LastPictureFolder = dir;
+    QStringList offered;
+    test::WhenModal save([&](QWidget* d) {
+        auto* dialog = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        offered = dialog->selectedFiles();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    w.form.Other1Click();
+    ASSERT_TRUE(save.ran);
+    EXPECT_EQ(offered, QStringList{file});
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"DSC00001.JPG"}) << "saved over itself, no second file";
+    EXPECT_TRUE(w.prompts.shown().empty()) << w.prompts.texts().join("|").toStdString();
+}
+
+TEST(MdContactSheet, AutoPrintPrintsTheWaitingPicturesFirstAndAutoSaveNeedsNoDialog)
+{
+    MdWindow w;
+    w.form.Records.CardCaptureData.pictureRoot.set(w.pictures);
+    md::tcontactdata& sheet = w.form.Records.ContactData;
+    sheet.rows = 1;
+    sheet.columns = 2;
+    sheet.sheetWidth = 200;
+    sheet.sheetHeight = 100;
+    w.form.PrintCommands->ApplyContactSettings();
+    QStringList dialogs;
+    w.form.SaveAsDialog = [&](const QString& title, const QString& name, int*) {
+        dialogs << title + "|" + name;
+        return QString();
+    };
+    const auto fillSheet = [&] {
+        for (const char* name : {"a.jpg", "b.jpg"})
+            w.form.ContactSheet->AddPicture(test::quarters(64, 48), QString::fromLatin1(name),
+                                            print::tcontactcaptions{});
+    };
+
+    // One picture waits on a page of two when the sheet fills up.
+    auto device = std::make_unique<print::RecordingPrintDevice>();
+    print::RecordingPrintDevice* printer = device.get();
+    w.form.PrintCommands->UsePrinter(std::move(device));
+    w.form.Records.ConfigData.printRows = 2;
+    w.form.PrintCommands->ApplyPrintSettings();
+    JpegImage waiting;
+    waiting.setBitmap(test::quarters(64, 48));
+    w.form.PrintQueue->PrintJPEG(waiting, 24, QString());
+    w.form.Records.CardCaptureData.autoPrintFullSheet = 1;
+    w.form.Records.ConfigData.autosaveContactSheet = 1;
+    fillSheet();
+
+    EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(" ").toStdString();
+    const QString saved = w.form.DestinationFolder() + "CS000.JPG";
+    EXPECT_TRUE(QFile::exists(saved)) << saved.toStdString();
+    ASSERT_EQ(printer->printedPages().size(), 2u) << "the waiting picture's page, then the sheet alone";
+    EXPECT_EQ(w.form.PrintQueue->Count(), 0);
+    EXPECT_EQ(w.form.PrintQueue->Rows(), 2);
+    EXPECT_EQ(w.form.PrintQueue->Columns(), 1);
+
+    // Without AutoSave the dialog proposes the next free name; Cancel saves nothing.
+    w.form.Records.CardCaptureData.autoPrintFullSheet = 0;
+    w.form.Records.ConfigData.autosaveContactSheet = 0;
+    fillSheet();
+    EXPECT_EQ(dialogs, QStringList{"Save Contact Sheet As|CS001.JPG"});
+    EXPECT_EQ(QDir(w.form.DestinationFolder()).entryList(QDir::Files), QStringList{"CS000.JPG"});
+    EXPECT_EQ(printer->printedPages().size(), 2u);
+    EXPECT_TRUE(w.prompts.shown().empty()) << w.prompts.texts().join("|").toStdString();
+}
+
 TEST(MdResize, EachApplyStartsFromTheFile)
 {
     MdWindow w;
@@ -269,6 +392,39 @@ TEST(MdResize, EachApplyStartsFromTheFile)
     EXPECT_TRUE(w.prompts.shown().empty());
 }
 
+TEST(MdRetouch, TheRetoucherTakesAPictureOnlyOnItsOwnPage)
+{
+    MdWindow w;
+    const QString dir = test::freshDir("mdretouch");
+    const QString a = test::writeJpeg(dir + "/a.jpg", 64, 48);
+    const QString b = test::writeJpeg(dir + "/b.jpg", 80, 60);
+    tretouchpanels& panels = *w.form.RetouchPanels;
+    const auto apply = [&] {
+        const QImage before = w.form.CurrentJpeg.bitmap();
+        panels.TrackBar3->setValue(-40);
+        panels.BitBtn17Click();
+        panels.Button7Click();
+        return w.form.CurrentJpeg.bitmap() != before;
+    };
+
+    w.form.ShowSidePageEnter(w.form.TabSheet10);
+    w.form.OpenPictureFile(a, true);
+    EXPECT_TRUE(apply()) << "the picture opened on the page was retouched";
+    EXPECT_TRUE(panels.Button6->isEnabled());
+
+    // Opened on another page, the picture is not the retoucher's yet: its
+    // undo goes, and the page takes the picture when it is entered again.
+    w.form.ShowSidePageEnter(w.form.TabSheet4);
+    w.form.OpenPictureFile(b, true);
+    EXPECT_FALSE(w.form.Retoucher->UndoAvailable());
+    EXPECT_FALSE(panels.Button6->isEnabled());
+    panels.Image1MouseDown(20, 20);  // an area chosen before the page is entered
+    w.form.ShowSidePageEnter(w.form.TabSheet10);
+    EXPECT_TRUE(apply());
+    EXPECT_EQ(w.form.CurrentJpeg.size(), QSize(80, 60));
+    EXPECT_TRUE(w.prompts.shown().empty()) << w.prompts.texts().join("|").toStdString();
+}
+
 TEST(MdPicturePage, BackspaceAndSpaceStepThroughTheFolderAndAreConsumed)
 {
     MdWindow w;
@@ -290,6 +446,34 @@ TEST(MdPicturePage, BackspaceAndSpaceStepThroughTheFolderAndAreConsumed)
     EXPECT_FALSE(w.form.PageControl2keydown(Qt::Key_Backspace));
 }
 
+TEST(MdFind, StartsAtThePictureRootAndRefreshLeadsBackToTheFolder)
+{
+    MdWindow w;
+    const QString root = test::freshDir("mdfindroot");
+    const QString picture = test::writeJpeg(root + "/day/a.jpg", 16, 16);
+    test::writeProps(picture, {"", {}, {"sun"}, 0});
+    test::writeProps(root + "/day/clip.MOV", {"", {}, {"sun"}, 0});
+    w.form.Records.CardCaptureData.pictureRoot.set(root);
+    const QString browsed = w.form.BrowserFolder;
+
+    QString startFolder;
+    test::WhenModal find([&](QWidget* d) {
+        startFolder = test::child<TDirectoryListBox>(d, "DirectoryListBox1")->Directory();
+        test::child<QLineEdit>(d, "Edit1")->setText("sun");
+        test::child<QPushButton>(d, "Button1")->click();
+        test::child<QPushButton>(d, "Button2")->click();
+    });
+    w.form.Find1Click();
+    ASSERT_TRUE(find.ran);
+    EXPECT_EQ(startFolder, root + "/");
+    EXPECT_EQ(w.listed(), QStringList{"a.jpg"}) << "pictures only: a movie's properties are not searched";
+    EXPECT_NE(w.form.BitBtn19->text(), "Refresh");
+
+    w.form.BitBtn19->click();
+    EXPECT_EQ(w.form.BitBtn19->text(), "Refresh");
+    EXPECT_EQ(QDir::cleanPath(w.form.DiskManager->Folder()), QDir::cleanPath(browsed));
+}
+
 TEST(MdPreferences, CancelKeepsTheSheetInProgressAndOkStartsANewOne)
 {
     MdWindow w;
@@ -307,6 +491,18 @@ TEST(MdPreferences, CancelKeepsTheSheetInProgressAndOkStartsANewOne)
     w.form.BitBtn2Click();
     EXPECT_EQ(w.form.ContactSheet->Count(), 0);
     EXPECT_EQ(w.form.ContactSheet->Rows(), 2);
+
+    // While a print page is open the print buffer refuses the new layout,
+    // and the contact-sheet composer is left as it is.
+    w.form.ContactSheet->AddPicture(test::quarters(64, 48), QStringLiteral("a.jpg"), print::tcontactcaptions{});
+    w.form.PrintCommands->UsePrinter(std::make_unique<print::RecordingPrintDevice>());
+    w.form.Records.ConfigData.printRows = 2;
+    w.form.PrintCommands->ApplyPrintSettings();
+    JpegImage waiting;
+    waiting.setBitmap(test::quarters(64, 48));
+    w.form.PrintQueue->PrintJPEG(waiting, 24, QString());
+    EXPECT_EQ(test::errorText([&] { w.form.BitBtn2Click(); }), "Cannot change this while printing");
+    EXPECT_EQ(w.form.ContactSheet->Count(), 1);
 }
 
 TEST(MdKeywords, AfterAnImportThePicturesAndMoviesGetTheTypedKeywords)

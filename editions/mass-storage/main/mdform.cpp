@@ -8,6 +8,7 @@
 #include "app/menubuilder.h"
 #include "app/menubutton.h"
 #include "app/printing/printcommands.h"
+#include "app/retouch/retouchpanels.h"
 #include "library/print/conman.h"
 #include "library/ui/diskthumbmanager.h"
 #include "library/ui/drawgrid1.h"
@@ -43,6 +44,7 @@ void notYet(QWidget* page)
 TForm1::TForm1() : lumvane::TForm1(FrameOnly{}, nullptr), Names(Records.CardCaptureData)
 {
     buildPages();
+    RetouchPanels = std::make_unique<tretouchpanels>(*this, true);
     PlaceDiskCommands(*this);
     PlacePrintCommands(*this);
     ContactSheet->OnSheetFull = [this](print::tconman&) { SaveContactSheet(); };
@@ -83,8 +85,7 @@ void TForm1::buildPages()
     TabSheet10 = addSidePage(10, "TabSheet10", QStringLiteral("Retouch"), true);
     tabcorrection = addSidePage(11, "tabcorrection", QStringLiteral("Resize"), true);
     buildFilesPage(TabSheet4);
-    for (QWidget* page : {TabSheet8, TabSheet10})
-        notYet(page);
+    notYet(TabSheet8);
     buildResizePage();
     pagecontrol1->setCurrentWidget(TabSheet4);
 }

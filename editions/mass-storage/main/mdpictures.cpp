@@ -7,6 +7,7 @@
 
 #include "app/browser/diskcommands.h"
 #include "app/browser/filecopy.h"
+#include "app/retouch/retouchpanels.h"
 #include "app/savenames.h"
 #include "library/catalogue/imagecollection.h"
 #include "library/print/conman.h"
@@ -15,10 +16,9 @@
 #include "library/ui/foldertree.h"
 #include "library/ui/dialogs/dialogkit.h"
 #include "platform/error.h"
+#include "platform/fs_names.h"
 #include "platform/prompt.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTreeView>
@@ -48,18 +48,21 @@ QStringList TForm1::SaveFileTypes() { return {QStringLiteral("JPEG (*.jpg)"), QS
 void TForm1::OpenPictureFile(const QString& fileName, bool)
 {
     // No progress is shown, no activity is asked and no settings are stored.
+    RetouchPanels->ClearCorrectionMark();
     if (UpperExtension(fileName) != QLatin1String(".JPG"))
         return;
     NewJpegImage();
+    // A file that cannot be read says so; only data that does not decode is
+    // blamed on the picture.
+    const QByteArray data = fs::readWholeFile(fileName);
     try {
-        CurrentJpeg.loadFromFile(fileName);
+        CurrentJpeg.loadFromData(data);
         CurrentJpeg.decode();
     } catch (...) {
         NewJpegImage();
         throw Error("Unable to parse the JPEG data");
     }
-    QFile file(fileName);
-    const qint32 size = file.open(QIODevice::ReadOnly) ? static_cast<qint32>(file.size()) : 0;
+    const qint32 size = static_cast<qint32>(data.size());
     ShownFileName = fileName;
     ShownFileSize = size;
     ShowPicture(CurrentJpeg, KindDiskJpeg, false, false);
@@ -222,11 +225,13 @@ void TForm1::DeleteSelectedDiskPictures1Click()
 
     QStringList folders;
     browser.GetSelectedFiles(folders, diskkind::Bit(diskkind::Folder()));
+    // The entry of the parent folder is no folder to delete.
+    folders.removeIf([](const QString& folder) { return QFileInfo(folder).fileName() == QLatin1String(".."); });
     for (const QString& folder : folders) {
         if (!consent(folder))
             continue;
         changed = true;
-        if (!QDir().rmdir(folder))
+        if (!fs::removeFolder(folder))
             warningBox(QStringLiteral("Cannot delete ") + folder + QStringLiteral(" - Folder is not empty or in use"));
     }
 
@@ -236,9 +241,9 @@ void TForm1::DeleteSelectedDiskPictures1Click()
     if (files.isEmpty() && folders.isEmpty())
         warningBox(QStringLiteral("No Pictures are Selected"));
     for (const QString& file : files) {
-        if (!QFileInfo::exists(file) || !consent(file))
+        if (!fs::exists(file) || !consent(file))
             continue;
-        if (QFile::remove(file)) {
+        if (fs::removeFile(file)) {
             DeletePropertiesFile(file);
             changed = true;
         } else {

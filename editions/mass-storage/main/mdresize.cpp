@@ -3,6 +3,7 @@
 
 #include "editions/mass-storage/main/mdform.h"
 
+#include "app/retouch/retouchpanels.h"
 #include "library/camerapic/conversion.h"
 #include "library/pixel/advstretch.h"
 #include "platform/guard.h"
@@ -78,6 +79,8 @@ void TForm1::pagecontrol1Change()
 {
     if (pagecontrol1->currentWidget() == tabcorrection)
         tabcorrectionEnter();
+    else if (pagecontrol1->currentWidget() == TabSheet10)
+        RetouchPanels->TabSheet10Enter();
 }
 
 void TForm1::tabcorrectionEnter()

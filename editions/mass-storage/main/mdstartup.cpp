@@ -7,8 +7,10 @@
 #include "editions/mass-storage/main/mdprogram.h"
 
 #include "app/printing/printcommands.h"
+#include "app/retouch/retouchpanels.h"
 #include "app/runprogram.h"
 #include "app/startup.h"
+#include "library/pixel/retoucher.h"
 #include "library/print/conman.h"
 #include "library/ui/diskthumbmanager.h"
 #include "platform/clock.h"
@@ -93,6 +95,7 @@ void TForm1::InitMainWindow(const QStringList& arguments)
     startup::Block(startup::ThumbText, [&] {
         // PrintQueue, the print buffer, is made with the window.
         DebugCheckpoint(QStringLiteral("init14"));
+        Retoucher = std::make_unique<tretoucher>();
     });
 
     startup::Block(startup::Init1Text, [&] { CurrentPictureNumber = 0; });
@@ -102,6 +105,7 @@ void TForm1::InitMainWindow(const QStringList& arguments)
 
     startup::Block(startup::Init2Text, [&] {
         PrintCommands->ApplyPrintSettings();
+        RetouchPanels->AttachRetoucher();
         SetPictureKind(0);
         RetouchRegion = -1;
         Image1->resize(132, 84);
