@@ -231,6 +231,22 @@ public:
     void PlayWave(const QString& fileName);
     // Shows the folder a run saved into in the disk browser.
     void ShowCapturedFolder(const QString& folder);
+    // The serial camera's run (autocapture/serialcapture.cpp): probes until
+    // the camera answers or a stop is asked for, then copies and watches
+    // until StopRequested. Failures raise with their message.
+    void WaitForCamera();
+    void AutoCaptureSerial();
+    // True once a stop was asked for or the run was ended.
+    bool AutoCaptureStopped() const;
+    // The first number with no JPG, CAM or AVI file of the AutoCapture naming.
+    int NextFileNumber();
+    // True when a file of that number is there already (the thumbnail's too
+    // when thumbnails are saved).
+    bool AutoCaptureNumberTaken(int number);
+    // Writes CurrentJpeg as the numbered JPEG and the single output file as
+    // the settings say; returns the last file written (empty when none).
+    QString SaveCapturedJpeg(int number);
+    void showAutoCaptureThumbnail(const QImage& thumbnail, bool movie, bool fine);
     // The settings dialogs, created together on first use and kept.
     void CreateAutoCaptureDialogs();
     void Button12Click();

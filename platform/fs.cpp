@@ -286,7 +286,9 @@ QByteArray readWholeFile(const QString& path, const QString& failure)
     return data;
 }
 
-void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden, bool flush)
+namespace {
+
+void writeThroughTemporary(const QString& path, const QByteArray& data, bool hidden, bool replace, bool flush)
 {
     const QString folder = folderOf(path);
     const QString name = path.mid(folder.size());
@@ -330,9 +332,24 @@ void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden, b
     fd = -1;
     if (hidden)
         setHiddenAttribute(temp);
-    if (::rename(enc(temp).constData(), enc(path).constData()) != 0)
-        fail(errno);
+    if (replace) {
+        if (::rename(enc(temp).constData(), enc(path).constData()) != 0)
+            fail(errno);
+    } else if (existsIgnoringCase(path)) {
+        fail(EEXIST);
+    } else if (const int err = renameNoReplace(temp, path); err != 0) {
+        fail(err);
+    }
 }
+
+} // namespace
+
+void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden, bool flush)
+{
+    writeThroughTemporary(path, data, hidden, true, flush);
+}
+
+void writeFileNew(const QString& path, const QByteArray& data) { writeThroughTemporary(path, data, false, false, true); }
 
 QStringList flushFiles(const QStringList& files)
 {

@@ -67,6 +67,10 @@ QByteArray readWholeFile(const QString& path, const QString& failure);
 // access rights). A failure leaves the old file untouched and raises
 // lumvane::Error "Cannot create file "<path>". <the system's text>".
 void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden, bool flush = true);
+// The same for a file that must not exist yet: when a file of that name
+// (without regard to case) is there, nothing is written and the error says
+// the file exists.
+void writeFileNew(const QString& path, const QByteArray& data);
 
 // Flushes files written without flushing to disk: one flush of each file
 // system they are on, then each file's own. Returns the files that could not

@@ -172,7 +172,12 @@ void TForm1::Button12Click()
     SettingsToControls();
 }
 
-void TForm1::TabSheet8Enter() { RoundLeds[kAllCaptured]->SetLedStatus(TLedStatus::lsOff); }
+void TForm1::TabSheet8Enter()
+{
+    // An edition whose window has no AutoCapture lamps has nothing to reset.
+    if (TRoundLed* lamp = RoundLeds[kAllCaptured])
+        lamp->SetLedStatus(TLedStatus::lsOff);
+}
 
 void TForm1::StartAutoCapture1Click()
 {
@@ -184,6 +189,8 @@ void TForm1::StartAutoCapture1Click()
 
 void TForm1::button1click()
 {
+    if (!Button1)
+        return; // a window without the AutoCapture page
     QWidget* page = SidePage(8);
     if (pagecontrol1->currentWidget() != page)
         pagecontrol1->setCurrentWidget(page);
@@ -201,17 +208,13 @@ void TForm1::button1click()
         return;
     }
     const bool card = RadioButton18->isChecked();
-    if (!card) {
-        if (AutoCaptureData.deleteFromCamera && !AutoCaptureData.saveCam && !AutoCaptureData.saveEachPicture &&
-            !AutoCaptureData.copyToSingleFile &&
-            ask(PromptKind::Warning,
-                QStringLiteral("With your current settings, AutoCapture will not save pictures on disk, but will "
-                               "delete them from the camera. Is this what you want?"),
-                YesButton | NoButton | CancelButton, YesButton) != YesButton)
-            return;
-        NotAvailableYet(); // the serial camera's run comes with the camera link
+    if (!card && AutoCaptureData.deleteFromCamera && !AutoCaptureData.saveCam && !AutoCaptureData.saveEachPicture &&
+        !AutoCaptureData.copyToSingleFile &&
+        ask(PromptKind::Warning,
+            QStringLiteral("With your current settings, AutoCapture will not save pictures on disk, but will "
+                           "delete them from the camera. Is this what you want?"),
+            YesButton | NoButton | CancelButton, YesButton) != YesButton)
         return;
-    }
     // A refused start leaves the activity that holds the program running.
     if (!SetBusy(kBeginAutoCapture))
         return;
@@ -221,8 +224,12 @@ void TForm1::button1click()
     StopRequested = false;
     SetAutoCaptureState(0, 0);
     try {
-        tformautocapturepanel panel(*this);
-        AutoCaptureCard(*Namer, panel);
+        if (card) {
+            tformautocapturepanel panel(*this);
+            AutoCaptureCard(*Namer, panel);
+        } else {
+            AutoCaptureSerial();
+        }
     } catch (const Error& e) {
         showMessage(e.message());
     } catch (const std::exception& e) {

@@ -395,6 +395,9 @@ TEST(DeferredStart, AutoStartStopsPumpingAndMinimisesWhenStoredSo)
     form.show();
     form.AutoStartCapture = true;
     form.AutoCaptureData.runMinimized = 1;
+    // The run itself is refused (timed capture holds the program), so the
+    // stop flag shows what the start-up left it at.
+    form.ActivityFlags[4] = true;
     form.Timer3Timer();
     EXPECT_FALSE(form.StopRequested);
     EXPECT_TRUE(form.windowState() & Qt::WindowMinimized);

@@ -68,7 +68,7 @@ protected:
         const QPoint at = grid->CellRect((n - 1) % 2, (n - 1) / 2).center();
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
-    QStringList written() const { return test::filesUnder(output); }
+    QStringList written() const { return test::filesBelow(output); }
 
     TestClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0)), 4};
     ScriptedPrompts prompts;

@@ -276,8 +276,10 @@ TEST(Menus, CaptionsShortcutsAndCommandsStillToCome)
         titles << a->text();
     EXPECT_EQ(titles, QStringList({"&File", "&Show", "&View", "S&elect", "&Camera", "Se&tup", "Con&tacts", "Help"}));
 
+    // AutoCapture runs; this window has no camera engine.
     w.action("RunAutoCapture1")->trigger();
-    EXPECT_EQ(w.prompts.texts(), QStringList({"This command is not available yet."}));
+    EXPECT_EQ(w.prompts.texts(),
+              QStringList({"Camera is not connected or communicating properly; check and reset"}));
 }
 
 TEST(ToolBar, PlainClickRunsTheFirstItemRightPressAndShiftClickOpenTheMenu)

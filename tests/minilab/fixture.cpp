@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QDirIterator>
 
 #include <cstring>
 
@@ -85,7 +84,7 @@ int MiniLabWindow::thumbnailDownloads()
     return n;
 }
 
-QStringList MiniLabWindow::filesIn(const QString& folder) { return test::filesUnder(folder); }
+QStringList MiniLabWindow::filesIn(const QString& folder) { return filesBelow(folder); }
 
 kx::tconfigdata MiniLabWindow::storedConfig()
 {

@@ -2,8 +2,6 @@
 
 #include "platform/error.h"
 
-#include <QDir>
-#include <QDirIterator>
 
 namespace lumvane::test {
 
@@ -22,16 +20,6 @@ QByteArray bytes(std::initializer_list<int> values)
     QByteArray out;
     for (int v : values)
         out.append(static_cast<char>(v));
-    return out;
-}
-
-QStringList filesUnder(const QString& folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
     return out;
 }
 

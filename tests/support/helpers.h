@@ -16,7 +16,4 @@ QString errorText(const std::function<void()>& f);
 // Bytes as they go on a wire, for comparing.
 QByteArray bytes(std::initializer_list<int> values);
 
-// Every file below folder, as paths relative to it, sorted.
-QStringList filesUnder(const QString& folder);
-
 } // namespace lumvane::test

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace lumvane::test {
 
@@ -18,6 +19,8 @@ QString freshDir(const QString& name);
 void writeFile(const QString& path, const QByteArray& bytes);
 // A file's bytes, or nothing when it can't be read.
 QByteArray readFile(const QString& path);
+// The files below folder (subfolders included) as paths relative to it, sorted.
+QStringList filesBelow(const QString& folder);
 // The access bits of a file or folder (following a link); -1 when it is not there.
 int fileMode(const QString& path);
 

@@ -143,7 +143,7 @@ protected:
                 }
         return out;
     }
-    QStringList written() const { return test::filesUnder(output); }
+    QStringList written() const { return test::filesBelow(output); }
     bool lampOn(int n) const { return form->RoundLeds[static_cast<size_t>(n)]->LedStatus() == TLedStatus::lsOn; }
 
     TestClock clock{QDateTime(QDate(2001, 1, 5), QTime(10, 0)), 8};

@@ -59,7 +59,7 @@ protected:
         form.reset();
         sim.reset();
     }
-    QStringList written() const { return test::filesUnder(output); }
+    QStringList written() const { return test::filesBelow(output); }
     tlumvanesettings& settings() { return form->LumvaneManager->Settings; }
     QString stateLine() const { return form->Label12->text(); }
 
