@@ -193,9 +193,13 @@ void tdiskcommands::CopyOrMoveDiskPictures(bool move)
     int moved = 0;
     for (const QString& file : files) {
         if (table.copyMoveStoppable) {
-            // The Stop button ends the loop before the next file.
+            // The Stop button ends the loop before the next file. A Stop seen
+            // while the last file was handled counts even when an activity
+            // that begins during the pumping (the browser loading again)
+            // clears the flag.
+            const bool stopped = form_.StopRequested && &file != &files.front();
             QCoreApplication::processEvents();
-            if (form_.StopRequested)
+            if (stopped || form_.StopRequested)
                 break;
         }
         const QString target = TargetPath(fs::withSlash(folder) + QFileInfo(file).fileName());
