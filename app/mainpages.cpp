@@ -304,6 +304,16 @@ void TForm1::buildFilesPage(QWidget* page)
     l->addWidget(directoryoutline1, 1);
 }
 
+void TForm1::SetFolderTree(tfoldertree* tree)
+{
+    tree->setObjectName(QStringLiteral("directoryoutline1"));
+    tree->OnChange = guardedHandler([this] { directoryoutline1Change(); });
+    QWidget* page = directoryoutline1->parentWidget();
+    delete page->layout()->replaceWidget(directoryoutline1, tree);
+    delete directoryoutline1;
+    directoryoutline1 = tree;
+}
+
 void TForm1::AddAutoCaptureControls(QVBoxLayout* l)
 {
     Button1 = named(new QPushButton(QStringLiteral("Start")), "Button1");

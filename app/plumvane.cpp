@@ -255,8 +255,8 @@ void TForm1::DiskFolderChanged()
     if (directoryoutline1)
         directoryoutline1->Choose(folder);
     BrowserFolder = folder;
-    Label27->setText(QStringLiteral("  ") + folder);
-    Label27->setToolTip(folder);
+    ShowFolderLine(folder);
+    RefreshFolderTree();
 }
 
 void TForm1::directoryoutline1Change()
@@ -268,8 +268,22 @@ void TForm1::directoryoutline1Change()
         folder += QLatin1Char('/');
     BrowserFolder = folder;
     DiskManager->SetDirectory(folder);
-    Label27->setText(QStringLiteral("  ") + folder);
+    ShowFolderLine(folder);
+}
+
+void TForm1::ShowFolderLine(const QString& folder)
+{
+    Label27->setText(FolderLineText(folder));
     Label27->setToolTip(folder);
+}
+
+QString TForm1::FolderLineText(const QString& folder) const { return QStringLiteral("  ") + folder; }
+
+void TForm1::RefreshFolderTree()
+{
+    // The tree's model follows the file system by itself; it is repainted.
+    if (directoryoutline1)
+        directoryoutline1->viewport()->update();
 }
 
 void TForm1::DiskItemOpen()
@@ -542,6 +556,7 @@ void TForm1::initTree()
     try {
         if (!directoryoutline1->Choose(BrowserFolder))
             throw Error(QStringLiteral("no such folder"));
+        RefreshFolderTree();
         directoryoutline1->setEnabled(true);
     } catch (...) {
         errorBox(QStringLiteral("There was a problem setting the directory ") + BrowserFolder);
@@ -579,7 +594,7 @@ void TForm1::initFolder(const QString& storedFolder)
         BrowserFolder = folder;
         if (!folder.isEmpty())
             DiskManager->SetDirectory(folder);
-        Label27->setText(QStringLiteral("  ") + BrowserFolder);
+        ShowFolderLine(BrowserFolder);
     } catch (...) {
         BrowserFolder.clear();
     }

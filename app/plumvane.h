@@ -342,6 +342,13 @@ public:
     void DiskBusyEnd();
     void DiskThumbProgress(int index);
     void directoryoutline1Change();
+    // The folder line above the browser shows a folder (ShowFolderLine) as
+    // FolderLineText makes it: two blanks and the folder.
+    void ShowFolderLine(const QString& folder);
+    virtual QString FolderLineText(const QString& folder) const;
+    // The folder tree shows the file system as it is now and the browser's
+    // folder in it (after the browser moved, a refresh, "Today").
+    virtual void RefreshFolderTree();
 
     // ---- disk browser commands, printing, contact sheets and slide shows
     // (app/browser, app/printing) ----
@@ -548,6 +555,9 @@ protected:
     QWidget* addSidePage(int number, const char* name, const QString& caption, bool tabShown);
     // The folder tree on a page.
     void buildFilesPage(QWidget* page);
+    // Puts an edition's own folder tree (over folderModel_) in place of the
+    // one buildFilesPage made; it becomes directoryoutline1.
+    void SetFolderTree(tfoldertree* tree);
     // The AutoCapture page's Start/Stop button (not yet connected), its four
     // lamps with their captions and the status line below them.
     void AddAutoCaptureControls(QVBoxLayout* layout);

@@ -56,19 +56,6 @@ QStringList tdiskcommands::selected(uint8_t kinds) const
     return files;
 }
 
-void tdiskcommands::refreshTree()
-{
-    // The tree's model follows the file system by itself; it is repainted.
-    if (form_.directoryoutline1)
-        form_.directoryoutline1->viewport()->update();
-}
-
-void tdiskcommands::showTreeFolder()
-{
-    form_.Label27->setText(QStringLiteral("  ") + form_.BrowserFolder);
-    form_.Label27->setToolTip(form_.BrowserFolder);
-}
-
 // ---------------------------------------------------------------------------
 // The page's buttons
 
@@ -78,11 +65,11 @@ void tdiskcommands::BitBtn19Click()
         // A search result is shown: back to the tree's folder.
         form_.BitBtn19->setText(QString::fromLatin1(kRefresh));
         form_.DiskManager->SetDirectory(form_.BrowserFolder);
-        showTreeFolder();
+        form_.ShowFolderLine(form_.BrowserFolder);
     } else {
         form_.DiskManager->Refresh();
     }
-    refreshTree();
+    form_.RefreshFolderTree();
 }
 
 void tdiskcommands::BitBtn7Click()
@@ -99,7 +86,6 @@ void tdiskcommands::BitBtn7Click()
     const QString folder = form_.DestinationFolder();
     form_.DiskManager->SetDirectory(folder);
     form_.DiskFolderChanged();
-    refreshTree();
 }
 
 void tdiskcommands::Find1Click(const QString& startFolder)
@@ -154,7 +140,7 @@ void tdiskcommands::DeleteSelectedDiskPictures1Click()
         for (const QString& folder : folders)
             if (!fs::removeFolder(folder))
                 warningBox(QStringLiteral("Cannot delete ") + folder + QStringLiteral(" -- folder is not empty"));
-        refreshTree();
+        form_.RefreshFolderTree();
         browser.Refresh();
         return;
     }
@@ -314,7 +300,7 @@ void tdiskcommands::CompressPropertiesDatabase1Click() { TidyDb().Execute(); }
 void tdiskcommands::DeleteEmptyFolders1Click()
 {
     DeleteEmpty().Execute(form_.ConfigData.outputFolder.text());
-    refreshTree();
+    form_.RefreshFolderTree();
     form_.DiskManager->Refresh();
 }
 

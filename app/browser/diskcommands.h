@@ -71,9 +71,6 @@ public:
 
 private:
     QStringList selected(uint8_t kinds) const;
-    // The folder tree shows the file system as it is now.
-    void refreshTree();
-    void showTreeFolder();
 
     TForm1& form_;
     FirstUse<Teditpicprop> editPicProp_;

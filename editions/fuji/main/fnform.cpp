@@ -13,6 +13,7 @@
 #include "editions/fuji/minilab/fn_minilab.h"
 #include "editions/fuji/naming/fn_namingpanel.h"
 #include "editions/fuji/thumbmanager.h"
+#include "editions/fuji/ui/thdirectoryoutline.h"
 #include "library/pixel/retoucher.h"
 #include "library/ui/dialogs/dialogkit.h"
 #include "library/ui/diskthumbmanager.h"
@@ -195,6 +196,45 @@ void TForm1::fitFrame()
     auto* blockSize = named(new QPushButton(QStringLiteral("Set Block Size"), Debugsheet), "Button12");
     blockSize->setGeometry(0, 60, 120, 25);
     connect(blockSize, &QPushButton::clicked, this, guardedHandler([this] { Button12Click(); }));
+
+    fitDiskPage();
+}
+
+void TForm1::fitDiskPage()
+{
+    // The drive box above this edition's own folder tree.
+    DirectoryOutline = new Tthdirectoryoutline(folderModel_);
+    SetFolderTree(DirectoryOutline);
+    DriveComboBox4 = new TDriveComboBox;
+    DriveComboBox4->setObjectName(QStringLiteral("DriveComboBox4"));
+    showDriveOf(QStringLiteral("/"));
+    if (auto* page = qobject_cast<QBoxLayout*>(SidePage(4)->layout()))
+        page->insertWidget(0, DriveComboBox4);
+    connect(DriveComboBox4, &QComboBox::currentIndexChanged, this, guardedHandler([this] { DriveComboBox4Change(); }));
+}
+
+void TForm1::showDriveOf(const QString& folder)
+{
+    const QSignalBlocker quiet(DriveComboBox4);
+    DriveComboBox4->Reload();
+    DriveComboBox4->SetRootOf(folder);
+}
+
+QString TForm1::FolderLineText(const QString& folder) const { return fn::FolderLineText(folder); }
+
+void TForm1::RefreshFolderTree()
+{
+    DirectoryOutline->BuildTree();
+    showDriveOf(DirectoryOutline->DriveRoot());
+}
+
+void TForm1::DriveComboBox4Change()
+{
+    const QString root = DriveComboBox4->Root();
+    if (root.isEmpty() || !DirectoryOutline->Choose(root))
+        return;
+    DirectoryOutline->BuildTree();
+    directoryoutline1Change();
 }
 
 void TForm1::hookCommand(const QString& caption, const std::function<void()>& handler)

@@ -23,6 +23,10 @@ class QLabel;
 class QPushButton;
 
 namespace lumvane {
+class TDriveComboBox;
+}
+
+namespace lumvane {
 class tfujiCameraProtocolEngine;
 }
 
@@ -31,6 +35,7 @@ namespace lumvane::fn {
 class tfncamerapanel;
 class tfnnamingpanel;
 class tthumbmanager;
+class Tthdirectoryoutline;
 
 // Activity codes of the ninth flag: 16 sets it, 17 clears it, 18 asks
 // whether nothing that refuses a camera command runs.
@@ -96,6 +101,16 @@ public:
     // "Set Block Size" of the hidden "Debug" page.
     void Button12Click();
 
+    // ---- the disk page's folder tree and drive box ----
+    // The folder line shows two blanks and the folder with its first letter
+    // upper-cased.
+    QString FolderLineText(const QString& folder) const override;
+    // The tree is built afresh on the drive of its folder, which the drive
+    // box shows too.
+    void RefreshFolderTree() override;
+    // Another drive chosen: the tree and the browser go to its root.
+    void DriveComboBox4Change();
+
     // ---- pictures ----
     void OpenPictureFile(const QString& fileName, bool showProgress) override;
     void ShowPicture(const JpegImage& graphic, int kind, bool keepRetouch, bool forceLayout) override;
@@ -144,11 +159,16 @@ public:
     QCheckBox* CheckBoxAutosave = nullptr;
     tfnnamingpanel* FnNamingPanel = nullptr;
     QWidget* Debugsheet = nullptr;
+    Tthdirectoryoutline* DirectoryOutline = nullptr; // the window's directoryoutline1
+    TDriveComboBox* DriveComboBox4 = nullptr;
 
 private:
     void fitFrame();
     void fitMenus();
     void readRecordsAtStart(const QStringList& arguments);
+    void fitDiskPage();
+    // The drive box shows the drive of a folder without reporting a change.
+    void showDriveOf(const QString& folder);
     void hookCommand(const QString& caption, const std::function<void()>& handler);
 
 };

@@ -122,13 +122,11 @@ void TForm1::InitMainWindow(const QStringList& arguments)
         initViews(Records.FtpConfigData.windowState);
     });
 
+    // The folder line shows the browser's folder as this edition does; the
+    // drive box its drive. The tree is built on it.
     initFolder(Records.ExtraData.browserFolder.text());
-    if (!BrowserFolder.isEmpty()) {
-        QString shown = directoryoutline1->Folder().isEmpty() ? BrowserFolder : directoryoutline1->Folder();
-        if (!shown.isEmpty())
-            shown[0] = shown[0].toUpper();
-        Label27->setText(QStringLiteral("  ") + shown);
-    }
+    if (!BrowserFolder.isEmpty())
+        showDriveOf(BrowserFolder);
     initTree();
 
     startup::Block(startup::Init3Text, [&] {

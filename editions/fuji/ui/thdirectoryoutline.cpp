@@ -16,20 +16,41 @@ QString CapitaliseFirst(const QString& text)
 
 QString FolderLineText(const QString& folder) { return QStringLiteral("  ") + CapitaliseFirst(folder); }
 
+Tthdirectoryoutline::Tthdirectoryoutline(QFileSystemModel* model, QWidget* parent) : tfoldertree(model, parent)
+{
+    // The model lists the root's parent in the background: entries that
+    // arrive there later are hidden as well.
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        if (parent == rootIndex())
+            hideOtherEntries();
+    });
+    BuildTree();
+}
+
 void Tthdirectoryoutline::BuildTree()
 {
     const QString folder = Folder();
-    driveRoot_ = drives::driveOf(folder.isEmpty() ? QStringLiteral("/") : folder).root;
+    const QString root = drives::driveOf(folder.isEmpty() ? QStringLiteral("/") : folder).root;
+    driveRoot_ = root.isEmpty() ? QStringLiteral("/") : root;
     auto* fsModel = qobject_cast<QFileSystemModel*>(model());
-    if (!fsModel)
-        return;
+    const QModelIndex top = fsModel->index(fs::withoutSlash(driveRoot_));
     collapseAll();
-    const QModelIndex root = fsModel->index(fs::withoutSlash(driveRoot_.isEmpty() ? QStringLiteral("/") : driveRoot_));
-    if (root.isValid())
-        expand(root);
+    setRootIndex(top.parent());
+    hideOtherEntries();
+    if (top.isValid())
+        expand(top);
     if (!folder.isEmpty())
         Choose(folder);
     viewport()->update();
+}
+
+void Tthdirectoryoutline::hideOtherEntries()
+{
+    const QModelIndex parent = rootIndex();
+    const QString top = fs::withoutSlash(driveRoot_);
+    auto* fsModel = qobject_cast<QFileSystemModel*>(model());
+    for (int row = 0; row < fsModel->rowCount(parent); ++row)
+        setRowHidden(row, parent, fsModel->filePath(fsModel->index(row, 0, parent)) != top);
 }
 
 } // namespace lumvane::fn
