@@ -304,6 +304,22 @@ void TForm1::buildFilesPage(QWidget* page)
     l->addWidget(directoryoutline1, 1);
 }
 
+void TForm1::OutputFolderToControls(ShortString<255>& outputFolder, u8 drive)
+{
+    guarded([&] {
+        DriveComboBox2->clear();
+        // The stored drive letter is kept; the folder list shows the whole file system.
+        DriveComboBox2->addItem(QStringLiteral("/"), static_cast<int>(drive));
+        // No output folder yet: the current folder, which the page shows, is
+        // the one new pictures and today's folder go to from now on.
+        if (outputFolder.isEmpty())
+            outputFolder.set(QDir::currentPath().left(255));
+        const QString folder = outputFolder.text();
+        DirectoryListBox2->Choose(folder);
+        LabelOutputFolder->setText(folder);
+    });
+}
+
 void TForm1::SetFolderTree(tfoldertree* tree)
 {
     tree->setObjectName(QStringLiteral("directoryoutline1"));
@@ -401,15 +417,7 @@ void TForm1::SettingsToControls()
     if (LumvaneManager && SpinEdit2)
         LumvaneManagerToControls();
 
-    guarded([&] {
-        DriveComboBox2->clear();
-        const u8 drive = ConfigData.outputDrive;
-        // The stored drive letter is kept; the folder list shows the whole file system.
-        DriveComboBox2->addItem(QStringLiteral("/"), static_cast<int>(drive));
-        const QString folder = ConfigData.outputFolder.isEmpty() ? QDir::currentPath() : ConfigData.outputFolder.text();
-        DirectoryListBox2->Choose(folder);
-        LabelOutputFolder->setText(folder);
-    });
+    OutputFolderToControls(ConfigData.outputFolder, ConfigData.outputDrive);
     CheckBoxSaveJpeg->setChecked(ConfigData.saveJpeg != 0);
     CheckBoxSaveCam->setChecked(ConfigData.saveCam != 0);
     CheckBoxSaveThumbs->setChecked(ConfigData.saveThumbnails != 0);

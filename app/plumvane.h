@@ -555,6 +555,9 @@ protected:
     QWidget* addSidePage(int number, const char* name, const QString& caption, bool tabShown);
     // The folder tree on a page.
     void buildFilesPage(QWidget* page);
+    // The Saving page's drive and folder boxes from the output folder
+    // setting; an empty setting becomes the current folder.
+    void OutputFolderToControls(ShortString<255>& outputFolder, u8 drive);
     // Puts an edition's own folder tree (over folderModel_) in place of the
     // one buildFilesPage made; it becomes directoryoutline1.
     void SetFolderTree(tfoldertree* tree);

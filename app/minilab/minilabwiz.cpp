@@ -526,7 +526,9 @@ void Tminilabwiz::showPrinter()
 {
     TForm1& form = host_.Form();
     auto* device = dynamic_cast<print::QtPrintDevice*>(form.Printer.get());
-    Label30->setText(device ? device->printer().printerName() : QString());
+    // Without a printer the page says so rather than showing an empty name.
+    const QString name = device ? device->printer().printerName() : QString();
+    Label30->setText(device && name.isEmpty() ? QStringLiteral("No printer installed") : name);
     Label31->setText(form.Printer && form.Printer->landscape() ? QStringLiteral("Landscape") : QStringLiteral("Portrait"));
 }
 

@@ -82,7 +82,7 @@ protected:
         extra.browserFolder.set(browserFolder);
         writeFile(keyFolder() + "/CONFIG.bin", recordBytes(config));
         writeFile(keyFolder() + "/EXTRA.bin", recordBytes(extra));
-        QDir::setCurrent(work);
+        QDir::setCurrent(cdrive);
         form = std::make_unique<fn::TForm1>();
         form->InitMainWindow({QStringLiteral("-NOAUTO")});
         form->show();
@@ -171,6 +171,23 @@ TEST_F(FnDiskPage, TheTreeFollowsTheBrowserAndRefreshShowsNewFolders)
         return model->index(card + "/dcim/101fuji").isValid() && listed;
     }));
     expectShowing(card + "/dcim", card);
+}
+
+// Without an output folder setting the Saving page shows the current folder
+// at start, the browser's: "Today" makes today's folder there, wherever the
+// browser is now, and the setting keeps that folder.
+TEST_F(FnDiskPage, TodayWithoutAnOutputFolderUsesTheFolderTheSavingPageShows)
+{
+    config.outputFolder.clear();
+    start(cdrive + "/pictures");
+    form->DiskManager->SetDirectory(card + "/dcim");
+    form->DiskFolderChanged();
+    form->BitBtn7->click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join("|").toStdString();
+    EXPECT_TRUE(QFileInfo(cdrive + "/pictures/05Jan01").isDir());
+    EXPECT_FALSE(QFileInfo(card + "/dcim/05Jan01").exists());
+    EXPECT_EQ(form->Records.ConfigData.outputFolder.text(), cdrive + "/pictures");
+    expectShowing(cdrive + "/pictures/05Jan01", cdrive);
 }
 
 } // namespace

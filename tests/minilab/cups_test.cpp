@@ -2,6 +2,8 @@
 // a PDF printer: each picture is fetched once, by the print command, and
 // the part page goes out at the end as one job.
 
+#include "app/minilab/minilab.h"
+#include "app/minilab/minilabwiz.h"
 #include "app/printing/printcommands.h"
 #include "library/print/pringraf.h"
 #include "library/ui/qtprinter.h"
@@ -26,6 +28,13 @@ TEST(MiniLabPrint, EachPictureIsFetchedOnceAndThePartPageIsPrinted)
     auto* device = dynamic_cast<print::QtPrintDevice*>(w.form->Printer.get());
     ASSERT_TRUE(device);
     EXPECT_EQ(device->printer().printerName(), "LumvanePDF");
+    // The wizard's printing help names it.
+    Tminilabwiz& wizard = w.form->MiniLab->Wizard();
+    wizard.Open();
+    wizard.BitBtn2->click();
+    wizard.BitBtn27->click();
+    EXPECT_EQ(wizard.Label30->text(), QStringLiteral("LumvanePDF"));
+    wizard.close();
     w.form->ConfigData.printRows = 2;
     w.form->ConfigData.printColumns = 2;
     w.form->PrintCommands->ApplyPrintSettings();

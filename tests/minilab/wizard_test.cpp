@@ -279,3 +279,16 @@ TEST(MiniLabWizard, ACameraFailureShowsTheWizardAgainWithTheSettingsBack)
     EXPECT_EQ(w.page(), wiz.camget6);
     EXPECT_EQ(w.pictureDownloads().count(2), 0u) << "nothing more was fetched";
 }
+
+TEST(MiniLabWizard, PrintingSetupSaysSoWhenThereIsNoPrinter)
+{
+    // A print server that is not there: the system has no printer.
+    const QString noServer = test::freshDir("minilab-noprinter") + "/cups.sock";
+    ::setenv("CUPS_SERVER", noServer.toUtf8().constData(), 1);
+    WizardWindow w;
+    w.wiz().BitBtn2->click();  // work with pictures on the computer
+    w.wiz().BitBtn27->click(); // Print Pictures
+    ASSERT_EQ(w.page(), w.wiz().print1);
+    EXPECT_EQ(w.wiz().Label30->text(), QStringLiteral("No printer installed"));
+    EXPECT_EQ(w.wiz().Label31->text(), QStringLiteral("Portrait"));
+}

@@ -380,13 +380,7 @@ void TForm1::SettingsToControls()
     TrackBar2->setValue(c.jpegQuality);
     Label14->setText(QStringLiteral("%1 %").arg(TrackBar2->value()));
 
-    guarded([&] {
-        DriveComboBox2->clear();
-        DriveComboBox2->addItem(QStringLiteral("/"), static_cast<int>(c.outputDrive));
-        const QString folder = c.outputFolder.isEmpty() ? QDir::currentPath() : c.outputFolder.text();
-        DirectoryListBox2->Choose(folder);
-        LabelOutputFolder->setText(folder);
-    });
+    OutputFolderToControls(c.outputFolder, c.outputDrive);
     FnNamingPanel->SettingsToControls();
 
     const int orientation = Records.FtpConfigData.cameraOrientation;

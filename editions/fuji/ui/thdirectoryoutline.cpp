@@ -30,8 +30,10 @@ Tthdirectoryoutline::Tthdirectoryoutline(QFileSystemModel* model, QWidget* paren
 void Tthdirectoryoutline::BuildTree()
 {
     const QString folder = Folder();
+    // A folder that no drive holds (the map put "C:" elsewhere) is shown
+    // from the top of the file system.
     const QString root = drives::driveOf(folder.isEmpty() ? QStringLiteral("/") : folder).root;
-    driveRoot_ = root.isEmpty() ? QStringLiteral("/") : root;
+    driveRoot_ = !root.isEmpty() && fs::withSlash(folder).startsWith(root) ? root : QStringLiteral("/");
     auto* fsModel = qobject_cast<QFileSystemModel*>(model());
     const QModelIndex top = fsModel->index(fs::withoutSlash(driveRoot_));
     collapseAll();
