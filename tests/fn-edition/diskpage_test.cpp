@@ -103,7 +103,8 @@ protected:
         return shown;
     }
 
-    // Where the tree, the browser, the folder line and the drive box stand.
+    // Where the tree, the browser, the folder line and the drive box stand
+    // (driveRoot without its final "/", empty for "/").
     void expectShowing(const QString& folder, const QString& driveRoot)
     {
         EXPECT_EQ(QDir::cleanPath(tree().Folder()), QDir::cleanPath(folder));
@@ -111,7 +112,7 @@ protected:
         EXPECT_EQ(QDir::cleanPath(form->Label27->text().mid(2)), QDir::cleanPath(folder));
         EXPECT_TRUE(form->Label27->text().startsWith(QLatin1String("  /")));
         EXPECT_EQ(form->DriveComboBox4->Root(), driveRoot + "/");
-        EXPECT_EQ(topEntries(), QStringList{driveRoot});
+        EXPECT_EQ(topEntries(), QStringList{driveRoot.isEmpty() ? QStringLiteral("/") : driveRoot});
         EXPECT_TRUE(tree().isExpanded(tree().currentIndex().parent()));
     }
 };
@@ -171,6 +172,27 @@ TEST_F(FnDiskPage, TheTreeFollowsTheBrowserAndRefreshShowsNewFolders)
         return model->index(card + "/dcim/101fuji").isValid() && listed;
     }));
     expectShowing(card + "/dcim", card);
+}
+
+// From the card to a folder of "C:", the whole file system, deep below
+// many others: the tree shows it.
+TEST_F(FnDiskPage, TheChosenFolderIsInViewOnTheOtherDrive)
+{
+    writeFile(drives::mapFile(), QStringLiteral("E:=%1\n").arg(card).toUtf8());
+    for (int i = 0; i < 80; ++i)
+        QDir().mkpath(work + QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0')));
+    QDir().mkpath(work + "/zz/deep");
+    start(card + "/dcim");
+    form->resize(640, 480);
+    form->PicturesonDisk1Click();
+    form->DiskManager->SetDirectory(work + "/zz/deep");
+    form->DiskFolderChanged();
+    const auto inView = [&] {
+        const QRect shown = tree().visualRect(tree().currentIndex());
+        return tree().currentIndex().isValid() && !shown.isEmpty() && tree().viewport()->rect().contains(shown);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(inView, 3000));
+    expectShowing(work + "/zz/deep", QStringLiteral(""));
 }
 
 // Without an output folder setting the Saving page shows the current folder

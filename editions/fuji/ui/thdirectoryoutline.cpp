@@ -37,6 +37,11 @@ void Tthdirectoryoutline::BuildTree()
     auto* fsModel = qobject_cast<QFileSystemModel*>(model());
     const QModelIndex top = fsModel->index(fs::withoutSlash(driveRoot_));
     collapseAll();
+    // The entries hidden beside the previous drive's root are folders of
+    // the new drive's tree now and then.
+    const QModelIndex before = rootIndex();
+    for (int row = 0; row < fsModel->rowCount(before); ++row)
+        setRowHidden(row, before, false);
     setRootIndex(top.parent());
     hideOtherEntries();
     if (top.isValid())
