@@ -24,9 +24,6 @@ class QPushButton;
 
 namespace lumvane {
 class TDriveComboBox;
-}
-
-namespace lumvane {
 class tfujiCameraProtocolEngine;
 }
 
