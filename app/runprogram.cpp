@@ -8,6 +8,7 @@
 #include "platform/close_signals.h"
 #include "platform/edition.h"
 #include "platform/guard.h"
+#include "platform/ui/close_request.h"
 #include "platform/ui/guarded_application.h"
 
 #include <QDir>
@@ -48,8 +49,12 @@ int RunMainWindow(int argc, char** argv, const std::function<std::unique_ptr<TFo
     // with the window or on first use.
 
     // SIGTERM and SIGINT close the main window as its close box does; one
-    // that comes during start-up is handled once the message loop runs.
-    CloseRequestSignals closeSignals([&form] { form->close(); });
+    // that comes during start-up is handled once the message loop runs. While
+    // an activity runs, it is stopped as the Stop button stops it (an open
+    // box answered as its close box answers it), and the window closes once
+    // the activity has ended.
+    WindowCloseRequest closeRequest(*form, [&form] { form->ToolButton4Click(); });
+    CloseRequestSignals closeSignals([&closeRequest] { closeRequest.request(); });
     closeSignals.setEnabled(false);
 
     splash->show();

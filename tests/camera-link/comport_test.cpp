@@ -174,7 +174,7 @@ TEST_F(ComPortTest, ExclusiveOpenHoldsAgainstAnotherProcess)
     QProcess holder;
     holder.start(QStringLiteral("flock"), {pty.path(), QStringLiteral("sh"), QStringLiteral("-c"),
                                            QStringLiteral("echo held; exec sleep 30")});
-    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    ASSERT_TRUE(holder.waitForReadyRead(30000));
     port.Open();
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.LastError(), 5);

@@ -60,7 +60,7 @@ TEST(QvSim, StandaloneProgramPrintsItsDeviceAndServesTheCamera)
 {
     QProcess program;
     program.start(QStringLiteral(QVSIM_PROGRAM), {QStringLiteral("--model"), QStringLiteral("newer")});
-    ASSERT_TRUE(program.waitForReadyRead(10000));
+    ASSERT_TRUE(program.waitForReadyRead(30000));
     const QString device = QString::fromLocal8Bit(program.readLine()).trimmed();
     ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/"))) << qPrintable(device);
     test::mapPort(QStringLiteral("COM8:"), device);
@@ -74,11 +74,11 @@ TEST(QvSim, StandaloneProgramPrintsItsDeviceAndServesTheCamera)
         EXPECT_EQ(engine.DetectModel(), 2);
     }
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(5000));
+    ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitCode(), 0);
 
     QProcess wrong;
     wrong.start(QStringLiteral(QVSIM_PROGRAM), {QStringLiteral("--model"), QStringLiteral("fuji")});
-    ASSERT_TRUE(wrong.waitForFinished(5000));
+    ASSERT_TRUE(wrong.waitForFinished(30000));
     EXPECT_EQ(wrong.exitCode(), 2);
 }

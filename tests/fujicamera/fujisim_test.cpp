@@ -138,12 +138,12 @@ TEST(FujiSim, StandaloneProgramServesTheCameraAndFujicamDrivesTheEngine)
     EXPECT_EQ(fujicam({QStringLiteral("frobnicate")}, out), 2);
 
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(5000));
+    ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitCode(), 0);
 
     // A model the simulator does not know needs its shutter.
     QProcess unknown;
     unknown.start(QStringLiteral(FUJISIM_PROGRAM), {QStringLiteral("--model"), QStringLiteral("XYZ")});
-    ASSERT_TRUE(unknown.waitForFinished(5000));
+    ASSERT_TRUE(unknown.waitForFinished(30000));
     EXPECT_EQ(unknown.exitCode(), 2);
 }

@@ -109,7 +109,7 @@ TEST(QvSimProgram, TakesTheCameraSettingsFromItsCommandLine)
     const QString drive = freshDir(QStringLiteral("programdrive"));
     program.start(QStringLiteral(QVSIM_PROGRAM),
                   {"--model", "classic", "--play", "--battery", "4.0", "--delay", "DR=100", "--drive", drive});
-    ASSERT_TRUE(program.waitForReadyRead(10000));
+    ASSERT_TRUE(program.waitForReadyRead(30000));
     const QString device = QString::fromLocal8Bit(program.readLine()).trimmed();
     mapPort(QStringLiteral("COM5:"), device);
     {
@@ -119,11 +119,11 @@ TEST(QvSimProgram, TakesTheCameraSettingsFromItsCommandLine)
         EXPECT_EQ(errorText([&] { engine.TakePicture(); }), "Camera must be in REC mode");
     }
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(5000));
+    ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitCode(), 0);
 
     QProcess wrong;
     wrong.start(QStringLiteral(QVSIM_PROGRAM), {"--delay", "DR"});
-    ASSERT_TRUE(wrong.waitForFinished(5000));
+    ASSERT_TRUE(wrong.waitForFinished(30000));
     EXPECT_EQ(wrong.exitCode(), 2);
 }

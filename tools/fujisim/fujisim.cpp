@@ -337,8 +337,14 @@ bool Simulator::sendReply(uint8_t cls, uint8_t code, const QByteArray& data)
             tx(filler);
         return false;
     }
-    // The answer to the speed command may come at the new speed already.
-    const int altBaud = pendingBaud_;
+    // The host's answer to a packet may come at the speed it goes to next: a
+    // pseudo-terminal cannot say when a byte left, and the host changes its
+    // line as soon as it has written its answer. After the answer to the
+    // speed command that is the announced speed; at a fast speed it is 9600,
+    // as after the last packet's ACK and the EOT that follows it, or after
+    // the NAK with which the host gives up.
+    const int pending = pendingBaud_;
+    const int altBaud = pending != 0 ? pending : cameraBaud() != kLinkBaud ? kLinkBaud : 0;
     const qsizetype count = std::max<qsizetype>(1, (data.size() + size - 1) / size);
     for (qsizetype index = 0; endless || index < count; ++index) {
         const QByteArray chunk = data.mid(index % count * size, size);
