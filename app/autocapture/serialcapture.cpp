@@ -105,13 +105,24 @@ bool TForm1::AutoCaptureStopped() const
     return StopRequested || !AutoCaptureData.running;
 }
 
+bool TForm1::PingCamera()
+{
+    return Engine && Engine->Ping();
+}
+
+void TForm1::ResetCameraSpeed()
+{
+    if (Engine)
+        Engine->ResetSpeed();
+}
+
 void TForm1::WaitForCamera()
 {
     StopRequested = false;
     bool answered = false;
     while (!AutoCaptureStopped() && !answered) {
         try {
-            answered = Engine->Ping();
+            answered = PingCamera();
             QCoreApplication::processEvents();
             if (!answered) {
                 SetAutoCaptureState(0, 0);

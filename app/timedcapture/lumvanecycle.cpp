@@ -96,6 +96,11 @@ void TForm1::Timer1Timer()
         LumvaneIdleTicks = 0;
         return;
     }
+    LumvaneIdleTick();
+}
+
+void TForm1::LumvaneIdleTick()
+{
     if (++LumvaneIdleTicks < 40)
         return;
     LumvaneIdleTicks = 0;

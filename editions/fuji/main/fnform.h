@@ -114,6 +114,14 @@ public:
     int32_t NextTimedNumber();
     QImage FnCameraThumbnail(int32_t n) const;
 
+    // ---- timed capture and AutoCapture with the Fuji camera (fncapture.cpp) ----
+    void LumvaneIdleTick() override;
+    QString LumvaneActiveText() const override;
+    bool PingCamera() override;
+    void ResetCameraSpeed() override;
+    int NextFileNumber() override;
+    void SetAutoCaptureState(std::uint8_t state, int count) override;
+
     // ---- hooks of this edition's timed capture and AutoCapture ----
     // Stops a running timed capture and a running AutoCapture (the close
     // request); starts AutoCapture (the deferred start).
