@@ -121,6 +121,11 @@ public:
     void ResetCameraSpeed() override;
     int NextFileNumber() override;
     void SetAutoCaptureState(std::uint8_t state, int count) override;
+    void LumvaneCycleSerial() override;
+    // Puts this edition's capture settings into the shared records the
+    // shared capture steps read (quiet period, timed caption, cycle sound,
+    // orientation, daily folders, AutoCapture).
+    void MirrorCaptureSettings();
 
     // ---- hooks of this edition's timed capture and AutoCapture ----
     // Stops a running timed capture and a running AutoCapture (the close
