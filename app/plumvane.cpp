@@ -508,18 +508,7 @@ void TForm1::InitMainWindow(const QStringList& arguments)
     });
 
     startupBlock(kInit2Text, [&] {
-        PrintCommands->ApplyPrintSettings();
-        RetouchPanels->AttachRetoucher();
-        SetPictureKind(0);
-        RetouchRegion = -1;
-        Image1->resize(132, 84);
-        switch (FtpConfigData.windowState) {
-        case 0: setWindowState(Qt::WindowNoState); break;
-        case 1: setWindowState(Qt::WindowMinimized); break;
-        case 2: setWindowState(Qt::WindowMaximized); break;
-        default: break;
-        }
-        PageControl2->setCurrentWidget(TabSheet12);
+        initViews(FtpConfigData.windowState);
     });
 
     initFolder(ExtraData.browserFolder.text());
@@ -557,6 +546,22 @@ void TForm1::initTree()
     } catch (...) {
         errorBox(QStringLiteral("There was a problem setting the directory ") + BrowserFolder);
     }
+}
+
+void TForm1::initViews(int storedWindowState)
+{
+    PrintCommands->ApplyPrintSettings();
+    RetouchPanels->AttachRetoucher();
+    SetPictureKind(0);
+    RetouchRegion = -1;
+    Image1->resize(132, 84);
+    switch (storedWindowState) {
+    case 0: setWindowState(Qt::WindowNoState); break;
+    case 1: setWindowState(Qt::WindowMinimized); break;
+    case 2: setWindowState(Qt::WindowMaximized); break;
+    default: break;
+    }
+    PageControl2->setCurrentWidget(TabSheet12);
 }
 
 void TForm1::initFolder(const QString& storedFolder)

@@ -572,8 +572,11 @@ protected:
     // Start-up steps the editions share: the browser on DrawGrid12 with its
     // six callbacks, the browser folder from the stored one (block
     // "folder"), the folder tree set to it (block "tree"), and the check of
-    // the screen's colour depth with the edition's warning.
+    // the screen's colour depth with the edition's warning; initViews is
+    // block "init2": print settings, the retoucher, the picture view and the
+    // stored window state (0 normal, 1 minimised, 2 maximised).
     void CreateDiskManager();
+    void initViews(int storedWindowState);
     void initFolder(const QString& storedFolder);
     void initTree();
     void CheckDisplayDepth(const QString& warning);

@@ -2,6 +2,7 @@
 
 #include "app/autocapture/drivehelpers.h"
 #include "app/ftp/ftpwidgets.h"
+#include "library/ui/dialogs/dialogkit.h"
 #include "platform/fs.h"
 #include "platform/prompt.h"
 
@@ -26,13 +27,6 @@ QRadioButton* PlaceRadio(QWidget* parent, const char* name, const QRect& geometr
 {
     return Place<QRadioButton>(parent, name, geometry, QString::fromLatin1(caption));
 }
-
-QGroupBox* PlaceGroup(QWidget* parent, const char* name, const QRect& geometry, const char* caption)
-{
-    return Place<QGroupBox>(parent, name, geometry, QString::fromLatin1(caption));
-}
-
-void setFlag(flag& field, const QAbstractButton* button) { field = button->isChecked() ? 1 : 0; }
 
 } // namespace
 

@@ -69,13 +69,6 @@ QDateTime fromRecordDateTime(datetime value)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(timeOfDayMs(value)));
 }
 
-void setFlag(flag& field, const QAbstractButton* button) { field = button->isChecked() ? 1 : 0; }
-
-QGroupBox* PlaceGroup(QWidget* parent, const char* name, const QRect& geometry, const char* caption)
-{
-    return Place<QGroupBox>(parent, name, geometry, QString::fromLatin1(caption));
-}
-
 } // namespace
 
 Tlumvaneadv::Tlumvaneadv(QWidget* parent)

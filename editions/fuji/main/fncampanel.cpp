@@ -243,16 +243,7 @@ void tfncamerapanel::FetchCameraPicture(int slot)
 {
     if (slot == 0)
         return;
-    struct Restore {
-        TForm1& f;
-        ~Restore()
-        {
-            QGuiApplication::restoreOverrideCursor();
-            f.ShowProgress(nullptr, 0, 0, QStringLiteral("Ready"));
-        }
-    };
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const Restore restore{form_};
+    const tbusyuntilready busy(form_);
     form_.ControlsToSettings();
     form_.NewJpegImage();
     QString name;

@@ -523,16 +523,7 @@ void TForm1::OpenPictureFile(const QString& fileName, bool showProgress)
     const QString ending = fileName.right(4).toUpper();
     if (ending != QLatin1String(".JPG") && ending != QLatin1String(".RCD"))
         return;
-    struct Restore {
-        TForm1& f;
-        ~Restore()
-        {
-            QGuiApplication::restoreOverrideCursor();
-            f.ShowProgress(nullptr, 0, 0, QStringLiteral("Ready"));
-        }
-    };
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const Restore restore{*this};
+    const tbusyuntilready busy(*this);
     ShowProgress(nullptr, 10, 0, QStringLiteral("Loading"));
     const QByteArray data = fs::readWholeFile(fileName);
     NewJpegImage();

@@ -14,6 +14,8 @@
 #include "editions/fuji/records/fn_regconfig.h"
 #include "editions/fuji/saving/fn_picturesaving.h"
 
+#include <QGuiApplication>
+
 #include <functional>
 #include <memory>
 
@@ -162,6 +164,22 @@ private:
     void readRecordsAtStart(const QStringList& arguments);
     void hookCommand(const QString& caption, const std::function<void()>& handler);
 
+};
+
+// The busy cursor for the life of a scope, then "Ready" on the status line.
+class tbusyuntilready {
+public:
+    explicit tbusyuntilready(TForm1& form) : form_(form) { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~tbusyuntilready()
+    {
+        QGuiApplication::restoreOverrideCursor();
+        form_.ShowProgress(nullptr, 0, 0, QStringLiteral("Ready"));
+    }
+    tbusyuntilready(const tbusyuntilready&) = delete;
+    tbusyuntilready& operator=(const tbusyuntilready&) = delete;
+
+private:
+    TForm1& form_;
 };
 
 } // namespace lumvane::fn

@@ -26,11 +26,6 @@ QTime timeOf(datetime value)
     return QTime::fromMSecsSinceStartOfDay(ms);
 }
 
-QGroupBox* group(QWidget* parent, const char* name, const QRect& r, const QString& title)
-{
-    return Place<QGroupBox>(parent, name, r, title);
-}
-
 template <class W>
 W* placeIn(QWidget* parent, const char* name, const QRect& r)
 {
@@ -87,28 +82,28 @@ std::optional<datetime> DateOfText(const QString& text)
 Tlumvaneadv::Tlumvaneadv(QWidget* parent)
     : TFixedDialog("lumvaneadv", QStringLiteral("Advanced Lumvane Parameters"), 433, 436, parent)
 {
-    QGroupBox* first = group(this, "GroupBox1", QRect(8, 4, 417, 48), QStringLiteral(" Take first picture at : "));
+    QGroupBox* first = PlaceGroup(this, "GroupBox1", QRect(8, 4, 417, 48), QStringLiteral(" Take first picture at : "));
     MaskEdit1 = placeIn<QLineEdit>(first, "MaskEdit1", QRect(12, 18, 80, 22));
     MaskEdit1->setInputMask(QStringLiteral("90:00:00;_"));
     MaskEdit2 = placeIn<QLineEdit>(first, "MaskEdit2", QRect(104, 18, 80, 22));
     MaskEdit2->setInputMask(QStringLiteral("99/99/00;_"));
     Button1 = PlaceButton(first, "Button1", QRect(200, 17, 60, 24), QStringLiteral("Now"));
 
-    QGroupBox* number = group(this, "GroupBox2", QRect(8, 56, 417, 48), QStringLiteral(" Next picture number : "));
+    QGroupBox* number = PlaceGroup(this, "GroupBox2", QRect(8, 56, 417, 48), QStringLiteral(" Next picture number : "));
     SpinEdit1 = placeIn<QSpinBox>(number, "SpinEdit1", QRect(12, 18, 80, 22));
     SpinEdit1->setRange(0, 999);
     Button2 = PlaceButton(number, "Button2", QRect(104, 17, 60, 24), QStringLiteral("Zero"));
 
-    QGroupBox* output = group(this, "GroupBox3", QRect(8, 108, 417, 48), QStringLiteral(" Output File :"));
+    QGroupBox* output = PlaceGroup(this, "GroupBox3", QRect(8, 108, 417, 48), QStringLiteral(" Output File :"));
     Edit2 = placeIn<QLineEdit>(output, "Edit2", QRect(12, 18, 393, 22));
 
-    QGroupBox* before = group(this, "GroupBox4", QRect(8, 160, 417, 48), QStringLiteral(" Before each cycle : "));
+    QGroupBox* before = PlaceGroup(this, "GroupBox4", QRect(8, 160, 417, 48), QStringLiteral(" Before each cycle : "));
     CheckBox3 = placeIn<QCheckBox>(before, "CheckBox3", QRect(12, 18, 100, 22), QStringLiteral("Play Sound"));
     Edit3 = placeIn<QLineEdit>(before, "Edit3", QRect(114, 18, 148, 22));
     Button3 = PlaceButton(before, "Button3", QRect(266, 17, 70, 24), QStringLiteral("Browse..."));
     Button4 = PlaceButton(before, "Button4", QRect(340, 17, 68, 24), QStringLiteral("Preview"));
 
-    QGroupBox* after = group(this, "GroupBox5", QRect(8, 212, 417, 76), QStringLiteral(" After each cycle : "));
+    QGroupBox* after = PlaceGroup(this, "GroupBox5", QRect(8, 212, 417, 76), QStringLiteral(" After each cycle : "));
     CheckBox1 = placeIn<QCheckBox>(after, "CheckBox1", QRect(12, 18, 260, 22),
                                    QStringLiteral("Send picture using FTP to remote host"));
     CheckBox4 = placeIn<QCheckBox>(after, "CheckBox4", QRect(276, 18, 132, 22), QStringLiteral("Show FTP Progress"));

@@ -104,18 +104,7 @@ void TForm1::InitMainWindow(const QStringList& arguments)
     StopRequested = false;
 
     startup::Block(startup::Init2Text, [&] {
-        PrintCommands->ApplyPrintSettings();
-        RetouchPanels->AttachRetoucher();
-        SetPictureKind(0);
-        RetouchRegion = -1;
-        Image1->resize(132, 84);
-        switch (Records.ConfigData.windowState) {
-        case 0: setWindowState(Qt::WindowNoState); break;
-        case 1: setWindowState(Qt::WindowMinimized); break;
-        case 2: setWindowState(Qt::WindowMaximized); break;
-        default: break;
-        }
-        PageControl2->setCurrentWidget(TabSheet12);
+        initViews(Records.ConfigData.windowState);
     });
 
     initFolder(Records.ExtraData.browserFolder.text());

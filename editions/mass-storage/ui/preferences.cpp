@@ -26,19 +26,12 @@ namespace lumvane::md {
 
 namespace {
 
-QGroupBox* group(QWidget* parent, const char* name, const QRect& geometry, const QString& caption)
-{
-    return Place<QGroupBox>(parent, name, geometry, caption);
-}
-
 // A "Yes" / "No" pair in a group of its own.
 void yesNo(QWidget* group, const char* yesName, const char* noName, QRadioButton** yes, QRadioButton** no)
 {
     *yes = Place<QRadioButton>(group, yesName, QRect(10, 17, 50, 20), QStringLiteral("Yes"));
     *no = Place<QRadioButton>(group, noName, QRect(64, 17, 50, 20), QStringLiteral("No"));
 }
-
-void setFlag(flag& field, const QAbstractButton* button) { field = button->isChecked() ? 1 : 0; }
 
 void showPair(bool on, QRadioButton* yes, QRadioButton* no) { (on ? yes : no)->setChecked(true); }
 
@@ -117,27 +110,27 @@ Tpreferences::~Tpreferences() = default;
 
 void Tpreferences::buildCaptureTab(QWidget* tab)
 {
-    QGroupBox* drive = group(tab, "GroupBox1", QRect(4, 4, 224, 60), QStringLiteral(" USB / Card drive "));
+    QGroupBox* drive = PlaceGroup(tab, "GroupBox1", QRect(4, 4, 224, 60), QStringLiteral(" USB / Card drive "));
     DriveComboBox1 = Place<TDriveComboBox>(drive, "DriveComboBox1", QRect(8, 26, 130, 22));
     Button1 = PlaceButton(drive, "Button1", QRect(142, 25, 76, 25), QStringLiteral("Locate..."));
-    QGroupBox* type = group(tab, "GroupBox6", QRect(234, 4, 223, 60), QStringLiteral(" Capture type "));
+    QGroupBox* type = PlaceGroup(tab, "GroupBox6", QRect(234, 4, 223, 60), QStringLiteral(" Capture type "));
     RadioButton9 = Place<QRadioButton>(type, "RadioButton9", QRect(10, 18, 200, 20), QStringLiteral("Normal (DCF compliant)"));
     RadioButton10 = Place<QRadioButton>(type, "RadioButton10", QRect(10, 37, 200, 20), QStringLiteral("Copy complete card"));
 
     // The long captions take the tab's whole width.
-    yesNo(group(tab, "GroupBox2", QRect(4, 68, 453, 42), QStringLiteral(" Delete pictures from camera after capture ")),
+    yesNo(PlaceGroup(tab, "GroupBox2", QRect(4, 68, 453, 42), QStringLiteral(" Delete pictures from camera after capture ")),
           "RadioButton1", "RadioButton2", &RadioButton1, &RadioButton2);
     QGroupBox* print =
-        group(tab, "GroupBox3", QRect(4, 114, 453, 42), QStringLiteral(" Automatically Print pictures after capture "));
+        PlaceGroup(tab, "GroupBox3", QRect(4, 114, 453, 42), QStringLiteral(" Automatically Print pictures after capture "));
     yesNo(print, "RadioButton3", "RadioButton4", &RadioButton3, &RadioButton4);
     Button6 = PlaceButton(print, "Button6", QRect(340, 13, 104, 25), QStringLiteral("Printer Setup..."));
-    QGroupBox* sheets = group(tab, "GroupBox4", QRect(4, 160, 453, 42),
+    QGroupBox* sheets = PlaceGroup(tab, "GroupBox4", QRect(4, 160, 453, 42),
                               QStringLiteral(" Automatically make Contact Sheets after capture "));
     yesNo(sheets, "RadioButton5", "RadioButton6", &RadioButton5, &RadioButton6);
     CheckBox1 = Place<QCheckBox>(sheets, "CheckBox1", QRect(340, 17, 110, 20), QStringLiteral("and Print them"));
-    yesNo(group(tab, "GroupBox5", QRect(4, 206, 453, 42), QStringLiteral(" Prompt for Keywords after capture ")),
+    yesNo(PlaceGroup(tab, "GroupBox5", QRect(4, 206, 453, 42), QStringLiteral(" Prompt for Keywords after capture ")),
           "RadioButton7", "RadioButton8", &RadioButton7, &RadioButton8);
-    QGroupBox* notify = group(tab, "GroupBox7", QRect(4, 252, 453, 46), QStringLiteral(" Notification "));
+    QGroupBox* notify = PlaceGroup(tab, "GroupBox7", QRect(4, 252, 453, 46), QStringLiteral(" Notification "));
     CheckBox2 = Place<QCheckBox>(notify, "CheckBox2", QRect(10, 19, 170, 20), QStringLiteral("Play sound after capture"));
     Edit2 = PlaceEdit(notify, "Edit2", QRect(184, 18, 186, 22), 255);
     Button5 = PlaceButton(notify, "Button5", QRect(376, 17, 70, 25), QStringLiteral("Browse..."));
@@ -145,7 +138,7 @@ void Tpreferences::buildCaptureTab(QWidget* tab)
 
 void Tpreferences::buildSavingTab(QWidget* tab)
 {
-    QGroupBox* folder = group(tab, "GroupBox8", QRect(4, 4, 453, 116), QStringLiteral(" Picture Folder "));
+    QGroupBox* folder = PlaceGroup(tab, "GroupBox8", QRect(4, 4, 453, 116), QStringLiteral(" Picture Folder "));
     PlaceLabel(folder, "Label1", QRect(10, 22, 112, 20), QStringLiteral("Picture folder root "));
     Edit1 = PlaceEdit(folder, "Edit1", QRect(122, 21, 240, 22), 255);
     Button2 = PlaceButton(folder, "Button2", QRect(368, 20, 76, 25), QStringLiteral("Browse..."));
@@ -156,14 +149,14 @@ void Tpreferences::buildSavingTab(QWidget* tab)
     PlaceLabel(folder, "Label3", QRect(190, 82, 100, 20), QStringLiteral("Day Format :"));
     ComboBox1 = Place<QComboBox>(folder, "ComboBox1", QRect(292, 80, 152, 22));
 
-    QGroupBox* naming = group(tab, "GroupBox9", QRect(4, 124, 453, 96), QStringLiteral(" Filenames for saving pictures "));
+    QGroupBox* naming = PlaceGroup(tab, "GroupBox9", QRect(4, 124, 453, 96), QStringLiteral(" Filenames for saving pictures "));
     RadioButton11 = Place<QRadioButton>(naming, "RadioButton11", QRect(10, 20, 200, 20), QStringLiteral("Camera filename"));
     RadioButton12 = Place<QRadioButton>(naming, "RadioButton12", QRect(10, 44, 20, 20), QString());
     Edit3 = PlaceEdit(naming, "Edit3", QRect(30, 43, 110, 22), 255);
     PlaceLabel(naming, "Label4", QRect(144, 44, 60, 20), QStringLiteral("NNN.jpg "));
     RadioButton13 = Place<QRadioButton>(naming, "RadioButton13", QRect(10, 68, 200, 20), QStringLiteral("Day + NNN.jpg"));
 
-    QGroupBox* example = group(tab, "GroupBox10", QRect(4, 224, 453, 52), QStringLiteral(" Example Picture Filename "));
+    QGroupBox* example = PlaceGroup(tab, "GroupBox10", QRect(4, 224, 453, 52), QStringLiteral(" Example Picture Filename "));
     Label10 = Place<TPathLabel>(example, "Label10", QRect(8, 22, 437, 20));
     Label10->setAlignment(Qt::AlignCenter);
 
@@ -181,7 +174,7 @@ void Tpreferences::buildSavingTab(QWidget* tab)
 
 void Tpreferences::buildContactTab(QWidget* tab)
 {
-    QGroupBox* size = group(tab, "GroupBox11", QRect(4, 4, 220, 80), QStringLiteral(" Contact Sheet Size "));
+    QGroupBox* size = PlaceGroup(tab, "GroupBox11", QRect(4, 4, 220, 80), QStringLiteral(" Contact Sheet Size "));
     PlaceLabel(size, "Label11", QRect(10, 22, 50, 20), QStringLiteral("Width "));
     SpinEdit1 = number(size, "SpinEdit1", QRect(62, 20, 80, 22), 4000);
     PlaceLabel(size, "Label12", QRect(148, 22, 50, 20), QStringLiteral("Pixels"));
@@ -189,13 +182,13 @@ void Tpreferences::buildContactTab(QWidget* tab)
     SpinEdit2 = number(size, "SpinEdit2", QRect(62, 48, 80, 22), 4000);
     PlaceLabel(size, "Label14", QRect(148, 50, 50, 20), QStringLiteral("Pixels"));
 
-    QGroupBox* other = group(tab, "GroupBox12", QRect(230, 4, 227, 80), QStringLiteral(" Other "));
+    QGroupBox* other = PlaceGroup(tab, "GroupBox12", QRect(230, 4, 227, 80), QStringLiteral(" Other "));
     CheckBox8 = Place<QCheckBox>(other, "CheckBox8", QRect(10, 18, 210, 20), QStringLiteral("Print Borders"));
     CheckBox9 = Place<QCheckBox>(other, "CheckBox9", QRect(10, 37, 210, 20), QStringLiteral("AutoSave when sheet full"));
     CheckBox10 = Place<QCheckBox>(other, "CheckBox10", QRect(10, 56, 210, 20), QStringLiteral("AutoPrint when sheet full"));
 
     QGroupBox* count =
-        group(tab, "GroupBox13", QRect(4, 88, 453, 70), QStringLiteral(" Number of Pictures on each page : "));
+        PlaceGroup(tab, "GroupBox13", QRect(4, 88, 453, 70), QStringLiteral(" Number of Pictures on each page : "));
     PlaceLabel(count, "Label15", QRect(10, 22, 160, 20), QStringLiteral("Make contact sheets using"));
     SpinEdit3 = number(count, "SpinEdit3", QRect(172, 20, 50, 22), 10);
     PlaceLabel(count, "Label16", QRect(228, 22, 76, 20), QStringLiteral("columns and "));
@@ -204,7 +197,7 @@ void Tpreferences::buildContactTab(QWidget* tab)
     Label20 = PlaceLabel(count, "Label20", QRect(8, 46, 437, 18), QString(), Qt::AlignCenter);
 
     TrackBar1 = margins(tab, "GroupBox14", "TrackBar1", QRect(4, 162, 220, 64));
-    QGroupBox* caption = group(tab, "GroupBox15", QRect(230, 162, 227, 86), QStringLiteral(" Caption "));
+    QGroupBox* caption = PlaceGroup(tab, "GroupBox15", QRect(230, 162, 227, 86), QStringLiteral(" Caption "));
     CheckBox5 = Place<QCheckBox>(caption, "CheckBox5", QRect(10, 18, 120, 20), QStringLiteral("Picture Title"));
     CheckBox6 = Place<QCheckBox>(caption, "CheckBox6", QRect(10, 39, 120, 20), QStringLiteral("Filename"));
     CheckBox7 = Place<QCheckBox>(caption, "CheckBox7", QRect(10, 60, 120, 20), QStringLiteral("File Size"));
@@ -215,7 +208,7 @@ void Tpreferences::buildContactTab(QWidget* tab)
 void Tpreferences::buildPrintingTab(QWidget* tab)
 {
     QGroupBox* count =
-        group(tab, "GroupBox16", QRect(4, 4, 453, 70), QStringLiteral(" Number of pictures on each page : "));
+        PlaceGroup(tab, "GroupBox16", QRect(4, 4, 453, 70), QStringLiteral(" Number of pictures on each page : "));
     PlaceLabel(count, "Label21", QRect(10, 22, 130, 20), QStringLiteral("Print pictures using"));
     SpinEdit5 = number(count, "SpinEdit5", QRect(142, 20, 50, 22), 6);
     PlaceLabel(count, "Label22", QRect(198, 22, 60, 20), QStringLiteral("rows and "));
@@ -224,7 +217,7 @@ void Tpreferences::buildPrintingTab(QWidget* tab)
     Label30 = PlaceLabel(count, "Label30", QRect(8, 46, 437, 18), QString(), Qt::AlignCenter);
 
     TrackBar2 = margins(tab, "GroupBox17", "TrackBar2", QRect(4, 78, 220, 64));
-    QGroupBox* titles = group(tab, "GroupBox18", QRect(230, 78, 227, 86), QStringLiteral(" Titles and Borders : "));
+    QGroupBox* titles = PlaceGroup(tab, "GroupBox18", QRect(230, 78, 227, 86), QStringLiteral(" Titles and Borders : "));
     CheckBox11 = Place<QCheckBox>(titles, "CheckBox11", QRect(10, 22, 120, 20), QStringLiteral("Print Borders"));
     CheckBox12 = Place<QCheckBox>(titles, "CheckBox12", QRect(10, 48, 120, 20), QStringLiteral("Print Titles"));
     Button4 = PlaceButton(titles, "Button4", QRect(140, 34, 76, 25), QStringLiteral("Font..."));
@@ -237,7 +230,7 @@ void Tpreferences::buildPrintingTab(QWidget* tab)
 
 void Tpreferences::buildOtherTab(QWidget* tab)
 {
-    QGroupBox* jpeg = group(tab, "GroupBox19", QRect(4, 4, 453, 92), QStringLiteral(" JPEG Settings "));
+    QGroupBox* jpeg = PlaceGroup(tab, "GroupBox19", QRect(4, 4, 453, 92), QStringLiteral(" JPEG Settings "));
     PlaceLabel(jpeg, "Label41", QRect(10, 24, 90, 20), QStringLiteral("JPEG Quality"));
     TrackBar4 = Place<QSlider>(jpeg, "TrackBar4", QRect(100, 20, 280, 30), Qt::Horizontal);
     TrackBar4->setRange(1, 100);
@@ -248,7 +241,7 @@ void Tpreferences::buildOtherTab(QWidget* tab)
     CheckBox13 = Place<QCheckBox>(jpeg, "CheckBox13", QRect(10, 60, 200, 20), QStringLiteral("Progresive JPEG"));
     connect(TrackBar4, &QSlider::valueChanged, this, [this] { TrackBar4Change(); });
 
-    QGroupBox* misc = group(tab, "GroupBox20", QRect(4, 100, 453, 90), QStringLiteral(" Misc "));
+    QGroupBox* misc = PlaceGroup(tab, "GroupBox20", QRect(4, 100, 453, 90), QStringLiteral(" Misc "));
     CheckBox14 = Place<QCheckBox>(misc, "CheckBox14", QRect(10, 20, 300, 20), QStringLiteral("Confirm before deleting files"));
     CheckBox15 =
         Place<QCheckBox>(misc, "CheckBox15", QRect(10, 42, 300, 20), QStringLiteral("Confirm before overwriting files"));

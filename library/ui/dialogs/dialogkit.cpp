@@ -40,6 +40,11 @@ QString MemoContents(const QPlainTextEdit& memo)
     return text;
 }
 
+QGroupBox* PlaceGroup(QWidget* parent, const char* name, const QRect& geometry, const QString& caption)
+{
+    return Place<QGroupBox>(parent, name, geometry, caption);
+}
+
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text, Qt::Alignment align)
 {
     QLabel* label = Place<QLabel>(parent, name, geometry, text);

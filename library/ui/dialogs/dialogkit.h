@@ -3,9 +3,11 @@
 // plain-text box, widgets placed at fixed positions, the drive box and the
 // folder list.
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -14,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -60,6 +63,12 @@ protected:
 private:
     Qt::TextElideMode elide_ = Qt::ElideMiddle;
 };
+
+// A group box with its caption.
+QGroupBox* PlaceGroup(QWidget* parent, const char* name, const QRect& geometry, const QString& caption);
+
+// A record's 0/1 flag from a check box or radio button.
+inline void setFlag(std::uint8_t& field, const QAbstractButton* button) { field = button->isChecked() ? 1 : 0; }
 
 // The sunken frame that groups a dialog's texts.
 QFrame* PlaceBevel(QWidget* parent, const QRect& geometry);
