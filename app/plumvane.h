@@ -130,7 +130,8 @@ public:
 
     // ---- names ----
     QString DateText(const QDate& date) const;
-    QString MakeFileName(qint32 number, int kind, const QString& extension);
+    // A name of the given kind (the edition's naming rules).
+    virtual QString MakeFileName(qint32 number, int kind, const QString& extension);
     virtual void MakeDailyFolder();
     // The folder new pictures go to, ending in "/" (KX-Lumvane: name kind 9).
     virtual QString DestinationFolder();

@@ -270,6 +270,11 @@ void TForm1::fitMenus()
 // ---------------------------------------------------------------------------
 // Names and the settings the shared commands use
 
+QString TForm1::MakeFileName(qint32 number, int kind, const QString& extension)
+{
+    return Names.MakeFileName(number, static_cast<uint8_t>(kind), extension);
+}
+
 void TForm1::MakeDailyFolder() { Names.MakeDailyFolder(); }
 
 QString TForm1::DestinationFolder() { return Names.MakeFileName(0, nkFolder, QString()); }

@@ -55,6 +55,7 @@ public:
     fn::tregconfig& Store();
     tfnfilenamer Names;
     std::unique_ptr<tfnpicturesaver> Saver;
+    QString MakeFileName(qint32 number, int kind, const QString& extension) override;
     void MakeDailyFolder() override;
     QString DestinationFolder() override;
 
