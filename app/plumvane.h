@@ -135,6 +135,9 @@ public:
     virtual void MakeDailyFolder();
     // The folder new pictures go to, ending in "/" (KX-Lumvane: name kind 9).
     virtual QString DestinationFolder();
+    // The name a captured picture is written under (KX-Lumvane lower-cases
+    // the file part; an edition may keep the name as made).
+    virtual QString CaptureFileName(const QString& name) const;
 
     // ---- settings the shared commands use, from the edition's records ----
     virtual tprintlayout PrintLayout() const;

@@ -97,7 +97,7 @@ public:
             name = f.MakeFileName(s.nextPictureNumber, nkTimedPicture, QStringLiteral("JPG"));
         else if (!name.contains(QLatin1Char('/')))
             name = f.MakeFileName(0, nkFolder, QString()) + name;
-        return LowerFileNameOnly(name);
+        return f.CaptureFileName(name);
     }
 
     // Writes CurrentJpeg under name + "_", then puts it in the place of name.

@@ -188,7 +188,7 @@ void TForm1::LumvaneCycleSerial()
                     thumbnail.setBitmap(bitmap);
                     MakeDailyFolder();
                     thumbnail.saveToFile(
-                        LowerFileNameOnly(MakeFileName(step.s.nextPictureNumber, nkTimedThumbnail, QStringLiteral("JPG"))));
+                        CaptureFileName(MakeFileName(step.s.nextPictureNumber, nkTimedThumbnail, QStringLiteral("JPG"))));
                 }
                 PauseAfterShot(1000);
             }

@@ -57,6 +57,8 @@ public:
     std::unique_ptr<tfnpicturesaver> Saver;
     QString MakeFileName(qint32 number, int kind, const QString& extension) override;
     void MakeDailyFolder() override;
+    // Captured pictures keep the name as the naming made it.
+    QString CaptureFileName(const QString& name) const override { return name; }
     QString DestinationFolder() override;
 
     // ---- the camera: engine, picture list, panel ----
