@@ -70,9 +70,8 @@ public:
         });
     }
 
-    // Turns, captions and shows CurrentJpeg as the timed-capture picture
-    // (picture kind kind of ShowPicture).
-    void captionAndShow(int kind = 5)
+    // Turns CurrentJpeg by the stored camera orientation.
+    void rotate()
     {
         if (const int orientation = f.FtpConfigData.cameraOrientation; orientation != 0) {
             JpegImage turned;
@@ -80,6 +79,12 @@ public:
             RotateJpeg(f.CurrentJpeg, turned, orientation);
             f.CurrentJpeg = turned;
         }
+    }
+
+    // Captions and shows CurrentJpeg as the timed-capture picture (picture
+    // kind kind of ShowPicture).
+    void captionAndShow(int kind = 5)
+    {
         const qint32 number = s.nextPictureNumber;
         WriteCaption(f.CurrentJpeg, number, 0, f.CapData,
                      [this](tcaptionrecord& record) { f.CaptionPrompt1.Get().Execute(record); });

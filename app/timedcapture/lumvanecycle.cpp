@@ -210,6 +210,7 @@ void TForm1::LumvaneCycleSerial()
                     fs::writeFileAtomic(MakeFileName(step.s.nextPictureNumber, nkTimedPicture, QStringLiteral("CAM")),
                                         cam, false);
                 }
+                step.rotate();
                 step.captionAndShow();
                 step.publish(true);
                 PauseAfterShot(1000);
@@ -280,6 +281,7 @@ void TForm1::LumvaneCycleUsb()
                     NewJpegImage();
                     CurrentJpeg.setBitmap(resized);
                 }
+                step.rotate();
                 step.captionAndShow();
                 step.publish(false);
                 copied = newest;

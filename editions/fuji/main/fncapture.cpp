@@ -4,7 +4,7 @@
 
 #include "editions/fuji/camera/fujicamint.h"
 #include "editions/fuji/main/fnform.h"
-#include "app/camera/thumbcell.h"
+#include "editions/fuji/main/fncampanel.h"
 #include "app/timedcapture/cyclerules.h"
 #include "app/timedcapture/cyclesteps.h"
 #include "app/widgets/roundled.h"
@@ -12,12 +12,16 @@
 #include "library/ui/diskthumbmanager.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/guard.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace lumvane::fn {
 
@@ -81,20 +85,60 @@ void TForm1::SetAutoCaptureState(std::uint8_t state, int count)
     }
 }
 
-// DRAFT, not finished: see PLAN-fn-capture.md (untested; AutoCapture size
-// mapping and the delete-only-after-save rule still to do).
+// The shared timed-capture steps read these settings from the shared
+// records: they come from this edition's records, and the camera is always
+// on the serial link.
 void TForm1::MirrorCaptureSettings()
 {
     CapData.quietPeriod = Records.CapData.quietPeriod;
     CapData.quietStart = Records.CapData.quietStart;
     CapData.quietEnd = Records.CapData.quietEnd;
     CapData.timedCaption = Records.CapData.timedCaption;
+    CapData.timedCaptureConnection = 0;
     ContactData.playCycleSound = Records.ContactData.playCycleSound;
     ContactData.cycleSound = Records.ContactData.cycleSound;
     FtpConfigData.cameraOrientation = Records.FtpConfigData.cameraOrientation;
     ConfigData.dailyFolder = Records.ConfigData.dailyFolder;
 }
 
+// The timed-capture page of this edition: the thumbnail cell is a camera
+// cell of the camera page, "Advanced..." opens this edition's dialog, and
+// the captions of timed pictures are edited from the page and the menus.
+void TForm1::fitTimedCapture()
+{
+    if (Image2)
+        Image2->setFixedSize(GridCellWidth, GridCellHeight);
+    if (SpeedButton8) {
+        QObject::disconnect(SpeedButton8, &QAbstractButton::clicked, nullptr, nullptr);
+        connect(SpeedButton8, &QAbstractButton::clicked, this, guardedHandler([this] {
+                    if (AdvancedLumvane)
+                        AdvancedLumvane();
+                }));
+    }
+    if (auto* timed = qobject_cast<QVBoxLayout*>(SidePage(6)->layout())) {
+        auto* captions = new QToolButton;
+        captions->setObjectName(QStringLiteral("Button15"));
+        captions->setText(QStringLiteral("Captions..."));
+        captions->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        captions->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        timed->insertWidget(timed->indexOf(SpeedButton8) + 1, captions);
+        connect(captions, &QAbstractButton::clicked, this, guardedHandler([this] { Button15Click(); }));
+    }
+    for (const char* caption : {"Lumvane Captions...", "L&umvane Captions..."})
+        hookCommand(QString::fromLatin1(caption), [this] { Button15Click(); });
+}
+
+// The captions of timed-capture pictures, kept in this edition's record.
+void TForm1::Button15Click()
+{
+    ControlsToSettings();
+    if (Caponpicdlg.Get().Execute(Records.CapData.timedCaption))
+        MirrorCaptureSettings();
+}
+
+// One shot of a timed-capture run with the Fuji camera: the camera tells
+// the number of the picture it took, and the thumbnail, the picture and
+// the delete all go to that number.
 void TForm1::LumvaneCycleSerial()
 {
     MirrorCaptureSettings();
@@ -104,12 +148,12 @@ void TForm1::LumvaneCycleSerial()
     if (!FujiEngine)
         throw Error(QStringLiteral("The camera is not connected"));
     if (!step.isQuiet) {
+        // A numbered shot never replaces the file of an earlier one.
+        step.moveToFreeNumber();
         SetLumvaneState(1);
         if (!step.running())
             return step.leaveInactive();
         step.playSound();
-        // A numbered shot never replaces the file of an earlier one.
-        step.moveToFreeNumber();
         int shot = 0;
         FujiEngine->TakePicture(shot);
         PauseAfterShot(200);
@@ -117,13 +161,14 @@ void TForm1::LumvaneCycleSerial()
         if (step.running() && step.s.fetchThumbnail) {
             SetLumvaneState(2);
             QImage bitmap(64, 48, QImage::Format_BGR888);
+            bitmap.fill(Qt::white);
             FujiEngine->GetThumbnailBitmap(shot, bitmap, false);
             if (Image2) {
-                QPixmap cell(72, 64);
+                QPixmap cell(GridCellWidth, GridCellHeight);
                 cell.fill(Qt::white);
                 QPainter canvas(&cell);
-                const QString caption = QLocale().toString(clockService().now().time(), QLocale::LongFormat).left(8);
-                DrawThumbnailCell(canvas, QRect(0, 0, 72, 64), false, false, false, caption, &bitmap);
+                const QString time = QLocale().toString(clockService().now().time(), QLocale::LongFormat);
+                DrawThumbnailCell(canvas, cell.rect(), false, time.left(8), &bitmap);
                 canvas.end();
                 Image2->setPixmap(cell);
             }
@@ -137,29 +182,32 @@ void TForm1::LumvaneCycleSerial()
             PauseAfterShot(200);
         }
 
-        bool saved = !(step.s.savePicture || step.s.runProgram || step.s.sendByFtp);
+        // A picture leaves the camera only once it is on the disk, when
+        // it was to be saved at all.
+        const bool toSave = step.s.savePicture || step.s.runProgram || step.s.sendByFtp;
+        bool saved = false;
         if (step.running() && step.wantsPicture()) {
             SetLumvaneState(3);
             ControlsToSettings();
-            MirrorCaptureSettings();
             NewJpegImage();
             FujiEngine->GetPictureJpeg(shot, CurrentJpeg);
+            step.rotate();
             if (const int size = Records.ContactData.timedPictureSize; size > 0) {
-                QImage bitmap(GetOutputSize(CurrentJpeg.size(), size), QImage::Format_BGR888);
-                SmoothStretch(&CurrentJpeg.bitmap(), &bitmap, true);
+                const QImage& picture = CurrentJpeg.bitmap();
+                QImage resized(GetOutputSize(picture.size(), size), QImage::Format_BGR888);
+                SmoothStretch(&picture, &resized, true);
                 NewJpegImage();
                 SetJpegOptions(CurrentJpeg);
-                CurrentJpeg.setBitmap(bitmap);
+                CurrentJpeg.setBitmap(resized);
             }
-            step.captionAndShow(4);
+            step.captionAndShow(fpkTimedCapture);
             step.publish(true);
-            saved = true;
+            saved = toSave;
             PauseAfterShot(200);
         }
 
         step.advanceNumber();
-        // A picture leaves the camera only once it is safely on the disk.
-        if (saved && step.running() && step.s.deleteFromCamera) {
+        if (step.s.deleteFromCamera && (saved || !toSave)) {
             SetLumvaneState(4);
             FujiEngine->DeletePicture(shot);
         }

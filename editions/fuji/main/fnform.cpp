@@ -121,6 +121,7 @@ TForm1::TForm1()
     fitFrame();
     FnCameraPanel = std::make_unique<tfncamerapanel>(*this);
     fitMenus();
+    fitTimedCapture();
     PlaceFnMiniLab(*this);
 }
 
@@ -365,6 +366,7 @@ void TForm1::SettingsToControls()
 
     CheckBoxSlideFtp->setChecked(Records.CapData.sendSlideShowByFtp != 0);
     Edit4->setText(Records.CapData.slideShowRemoteName.text());
+    MirrorCaptureSettings();
 }
 
 void TForm1::ControlsToSettings()
@@ -407,6 +409,7 @@ void TForm1::ControlsToSettings()
     CapData.sendSlideShowByFtp = Records.CapData.sendSlideShowByFtp;
     CapData.slideShowRemoteName = Records.CapData.slideShowRemoteName;
     ConfigData.outputFolder = c.outputFolder;
+    MirrorCaptureSettings();
 }
 
 int TForm1::StoredPageNumber(QWidget* page) const

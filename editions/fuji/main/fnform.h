@@ -131,6 +131,8 @@ public:
     // shared capture steps read (quiet period, timed caption, cycle sound,
     // orientation, daily folders, AutoCapture).
     void MirrorCaptureSettings();
+    // The captions of timed-capture pictures (the timed page's "Captions...").
+    void Button15Click();
 
     // ---- hooks of this edition's timed capture and AutoCapture ----
     // Stops a running timed capture and a running AutoCapture (the close
@@ -166,6 +168,7 @@ private:
     void fitMenus();
     void readRecordsAtStart(const QStringList& arguments);
     void hookCommand(const QString& caption, const std::function<void()>& handler);
+    void fitTimedCapture();
 
 };
 
