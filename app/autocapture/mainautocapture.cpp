@@ -94,7 +94,7 @@ void TForm1::SetAutoCaptureState(std::uint8_t state, int count)
         if (!lit(kAllCaptured)) {
             if (AutoCaptureData.playAllCaptured)
                 sound = AutoCaptureData.soundAllCaptured.text();
-            if (!RadioButton18->isChecked()) // no camera link in MD-Lumvane
+            if (RadioButton18 && !RadioButton18->isChecked()) // no camera link in MD-Lumvane
                 ResetCameraSpeed();
         }
         set(kWaiting, false);

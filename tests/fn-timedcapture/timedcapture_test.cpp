@@ -20,6 +20,7 @@
 #include "tools/fujisim/fujisim.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QDir>
@@ -202,6 +203,7 @@ TEST_F(FnTimedCapture, OneCycleFetchesThumbnailPictureAndDeleteOfTheNumberTheTak
     EXPECT_EQ(form->PictureKind(), fn::fpkTimedCapture);
     EXPECT_EQ(form->Label9->text(), QStringLiteral("Showing Lumvane picture #0"));
     EXPECT_EQ(form->Image2->pixmap().size(), QSize(72, 64));
+    EXPECT_EQ(form->Image2->contentsRect().size(), QSize(72, 64)) << "the whole cell shows";
     EXPECT_EQ(form->Label12->text(), QStringLiteral("Waiting"));
     EXPECT_EQ(settings().nextPictureNumber, 1);
     EXPECT_EQ(form->Label1->text(), QStringLiteral("  Lumvane Active"));
@@ -318,6 +320,17 @@ TEST_F(FnTimedCapture, ThePageEditsThisEditionsCaptionAndOpensItsAdvancedDialog)
     ASSERT_TRUE(typed.ran);
     EXPECT_EQ(form->Records.CapData.timedCaption.mode, 2);
     EXPECT_EQ(form->Records.CapData.timedCaption.captionTemplate.text(), QStringLiteral("Gate <PICNUM>"));
+
+    auto* menuItem = form->findChild<QAction*>(QStringLiteral("LumvaneCaptions1"));
+    ASSERT_NE(menuItem, nullptr);
+    test::WhenModal standard([](QWidget* d) {
+        child<QRadioButton>(d, "RadioButton3")->click(); // standard picture information
+        child<QPushButton>(d, "OKBtn")->click();
+    });
+    menuItem->trigger();
+    ASSERT_TRUE(standard.ran);
+    EXPECT_EQ(form->Records.CapData.timedCaption.mode, 1);
+    EXPECT_FALSE(form->findChild<QAction*>(QStringLiteral("Captions1"))->isVisible()) << "no general caption";
 
     int advanced = 0;
     form->AdvancedLumvane = [&] { ++advanced; };

@@ -1,6 +1,8 @@
 // Timed capture and AutoCapture with the Fuji camera: where this edition's
 // runs differ from the shared ones (the camera link, the idle ticks, the
-// numbering of AutoCapture files and the lamps at the end of a run).
+// numbering of AutoCapture files and the lamps at the end of a run), the
+// timed-capture cycle itself and the timed-capture page's buttons that
+// work on this edition's records.
 
 #include "editions/fuji/camera/fujicamint.h"
 #include "editions/fuji/main/fnform.h"
@@ -8,6 +10,7 @@
 #include "app/timedcapture/cyclerules.h"
 #include "app/timedcapture/cyclesteps.h"
 #include "app/widgets/roundled.h"
+#include "library/camerapic/conversion.h"
 #include "library/pixel/advstretch.h"
 #include "library/ui/diskthumbmanager.h"
 #include "platform/clock.h"
@@ -106,8 +109,11 @@ void TForm1::MirrorCaptureSettings()
 // the captions of timed pictures are edited from the page and the menus.
 void TForm1::fitTimedCapture()
 {
-    if (Image2)
-        Image2->setFixedSize(GridCellWidth, GridCellHeight);
+    // The whole cell inside the sunken frame.
+    if (Image2) {
+        const int frame = 2 * Image2->frameWidth();
+        Image2->setFixedSize(GridCellWidth + frame, GridCellHeight + frame);
+    }
     if (SpeedButton8) {
         QObject::disconnect(SpeedButton8, &QAbstractButton::clicked, nullptr, nullptr);
         connect(SpeedButton8, &QAbstractButton::clicked, this, guardedHandler([this] {
@@ -124,8 +130,11 @@ void TForm1::fitTimedCapture()
         timed->insertWidget(timed->indexOf(SpeedButton8) + 1, captions);
         connect(captions, &QAbstractButton::clicked, this, guardedHandler([this] { Button15Click(); }));
     }
+    // Only timed-capture pictures are captioned in this edition.
     for (const char* caption : {"Lumvane Captions...", "L&umvane Captions..."})
         hookCommand(QString::fromLatin1(caption), [this] { Button15Click(); });
+    for (const char* caption : {"Picture Captions...", "Picture &Captions..."})
+        hookCommand(QString::fromLatin1(caption), {});
 }
 
 // The captions of timed-capture pictures, kept in this edition's record.

@@ -119,9 +119,9 @@ TForm1::TForm1()
     Saver = std::make_unique<tfnpicturesaver>(*SavingHost, Names);
     Names.DisplayedCameraName = [this] { return PictureKind() == fpkCamera ? CurrentCameraName : QString(); };
     fitFrame();
+    fitTimedCapture();
     FnCameraPanel = std::make_unique<tfncamerapanel>(*this);
     fitMenus();
-    fitTimedCapture();
     PlaceFnMiniLab(*this);
 }
 
