@@ -163,5 +163,4 @@ public:
     bool isQuiet = false;
 };
 
-
 } // namespace lumvane

@@ -201,7 +201,7 @@ TEST_F(FnTimedCapture, OneCycleFetchesThumbnailPictureAndDeleteOfTheNumberTheTak
     EXPECT_EQ(jpegSize(out + "Lumvane000.JPG"), expected);
     EXPECT_EQ(form->CurrentJpeg.size(), expected);
     EXPECT_EQ(form->PictureKind(), fn::fpkTimedCapture);
-    EXPECT_EQ(form->Label9->text(), QStringLiteral("Showing Lumvane picture #0"));
+    EXPECT_EQ(form->Label9->text(), QStringLiteral("Manual mode")) << "after the picture's name";
     EXPECT_EQ(form->Image2->pixmap().size(), QSize(72, 64));
     EXPECT_EQ(form->Image2->contentsRect().size(), QSize(72, 64)) << "the whole cell shows";
     EXPECT_EQ(form->Label12->text(), QStringLiteral("Waiting"));
@@ -252,11 +252,13 @@ TEST_F(FnTimedCapture, NoCameraFrameInTheQuietPeriodOrOnIdleTicks)
     form->SpinEdit2->setValue(60);
     startRun(form->RadioButton4);
 
+    form->Label9->setText(QStringLiteral("Showing DSCF0001.JPG"));
     form->SpeedButton10->click();
     EXPECT_TRUE(commands().isEmpty()) << commands().join(u' ');
     EXPECT_TRUE(written().isEmpty());
     EXPECT_EQ(settings().nextPictureNumber, 0);
     EXPECT_EQ(form->Label12->text(), QStringLiteral("Waiting"));
+    EXPECT_EQ(form->Label9->text(), QString()) << "an interval run";
     EXPECT_TRUE(form->Timer1->isActive());
     form->Timer1->stop();
 

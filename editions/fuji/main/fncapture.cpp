@@ -226,6 +226,8 @@ void TForm1::LumvaneCycleSerial()
     FujiEngine->ResetSpeed();
     PauseAfterShot(200);
     step.close();
+    if (step.running())
+        Label9->setText(step.s.interval == -1 ? QStringLiteral("Manual mode") : QString());
 }
 
 } // namespace lumvane::fn
