@@ -14,6 +14,7 @@
 #include "app/pabout.h"
 #include "app/printing/printcommands.h"
 #include "app/printing/slideshow.h"
+#include "app/savenames.h"
 #include "app/timedcapture/lumvaneadv.h"
 #include "app/timedcapture/lumvaneconf.h"
 #include "app/retouch/retouchpanels.h"
@@ -931,6 +932,8 @@ QString TForm1::MakeFileName(qint32 number, int kind, const QString& extension)
 void TForm1::MakeDailyFolder() { Namer->MakeDailyFolder(); }
 
 QString TForm1::DestinationFolder() { return MakeFileName(0, nkFolder, QString()); }
+
+QString TForm1::CaptureFileName(const QString& name) const { return LowerFileNameOnly(name); }
 
 tprintlayout TForm1::PrintLayout() const { return PrintLayoutOf(ConfigData, DiskManData); }
 

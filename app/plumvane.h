@@ -130,10 +130,14 @@ public:
 
     // ---- names ----
     QString DateText(const QDate& date) const;
-    QString MakeFileName(qint32 number, int kind, const QString& extension);
+    // A name of the given kind (the edition's naming rules).
+    virtual QString MakeFileName(qint32 number, int kind, const QString& extension);
     virtual void MakeDailyFolder();
     // The folder new pictures go to, ending in "/" (KX-Lumvane: name kind 9).
     virtual QString DestinationFolder();
+    // The name a captured picture is written under (KX-Lumvane lower-cases
+    // the file part; an edition may keep the name as made).
+    virtual QString CaptureFileName(const QString& name) const;
 
     // ---- settings the shared commands use, from the edition's records ----
     virtual tprintlayout PrintLayout() const;
@@ -226,7 +230,7 @@ public:
     void TabSheet8Enter();
     // The lamps, status line and sounds of AutoCapture state 0..5 (waiting,
     // connected, pictures to copy, all copied, no change, idle).
-    void SetAutoCaptureState(std::uint8_t state, int count);
+    virtual void SetAutoCaptureState(std::uint8_t state, int count);
     // Plays the wave file to its end; nothing for an empty name.
     void PlayWave(const QString& fileName);
     // Shows the folder a run saved into in the disk browser.
@@ -235,11 +239,15 @@ public:
     // the camera answers or a stop is asked for, then copies and watches
     // until StopRequested. Failures raise with their message.
     void WaitForCamera();
-    void AutoCaptureSerial();
+    virtual void AutoCaptureSerial();
+    // One probe of the camera link: true when the camera answered.
+    virtual bool PingCamera();
+    // Sets the camera link back to its starting speed (no camera: nothing).
+    virtual void ResetCameraSpeed();
     // True once a stop was asked for or the run was ended.
     bool AutoCaptureStopped() const;
     // The first number with no JPG, CAM or AVI file of the AutoCapture naming.
-    int NextFileNumber();
+    virtual int NextFileNumber();
     // True when a file of that number is there already (the thumbnail's too
     // when thumbnails are saved).
     bool AutoCaptureNumberTaken(int number);
@@ -261,8 +269,13 @@ public:
     // One cycle of the connection type's kind; a failure stops the run and
     // goes on to the caller.
     void LumvaneTick();
-    void LumvaneCycleSerial();
+    virtual void LumvaneCycleSerial();
     void LumvaneCycleUsb();
+    // A tick with no shot due: the idle ticks count up, and a long idle
+    // spell refreshes the camera link.
+    virtual void LumvaneIdleTick();
+    // The status line while a timed-capture run is on.
+    virtual QString LumvaneActiveText() const;
     // State 0..7 (waiting, taking, thumbnail, picture, deleting, resetting,
     // inactive, aborting) on the state line Label12, the lamps RoundLed1..6
     // and Take Now.

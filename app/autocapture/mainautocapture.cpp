@@ -94,8 +94,8 @@ void TForm1::SetAutoCaptureState(std::uint8_t state, int count)
         if (!lit(kAllCaptured)) {
             if (AutoCaptureData.playAllCaptured)
                 sound = AutoCaptureData.soundAllCaptured.text();
-            if (Engine && !RadioButton18->isChecked()) // no camera link in MD-Lumvane
-                Engine->ResetSpeed();
+            if (RadioButton18 && !RadioButton18->isChecked()) // no camera link in MD-Lumvane
+                ResetCameraSpeed();
         }
         set(kWaiting, false);
         set(kConnected, true);

@@ -69,7 +69,7 @@ QString TForm1::SaveCapturedJpeg(int number)
     QString written;
     if (AutoCaptureData.saveEachPicture) {
         const int kind = AutoCaptureData.nameByPrefix ? nkAutoPrefix : nkAutoDate;
-        written = LowerFileNameOnly(MakeFileName(number, kind, QStringLiteral("JPG")));
+        written = CaptureFileName(MakeFileName(number, kind, QStringLiteral("JPG")));
         saveNew(written, CurrentJpeg.data());
     }
     if (AutoCaptureData.copyToSingleFile) {
@@ -77,7 +77,7 @@ QString TForm1::SaveCapturedJpeg(int number)
         name.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (!name.contains(QLatin1Char('/')))
             name = MakeFileName(0, nkFolder, QString()) + name;
-        name = LowerFileNameOnly(name);
+        name = CaptureFileName(name);
         JpegImage single = CurrentJpeg;
         if (AutoCaptureData.outputSize > 0) {
             const QSize size = GetOutputSize(CurrentJpeg.size(), AutoCaptureData.outputSize);
@@ -105,13 +105,24 @@ bool TForm1::AutoCaptureStopped() const
     return StopRequested || !AutoCaptureData.running;
 }
 
+bool TForm1::PingCamera()
+{
+    return Engine && Engine->Ping();
+}
+
+void TForm1::ResetCameraSpeed()
+{
+    if (Engine)
+        Engine->ResetSpeed();
+}
+
 void TForm1::WaitForCamera()
 {
     StopRequested = false;
     bool answered = false;
     while (!AutoCaptureStopped() && !answered) {
         try {
-            answered = Engine->Ping();
+            answered = PingCamera();
             QCoreApplication::processEvents();
             if (!answered) {
                 SetAutoCaptureState(0, 0);
@@ -222,7 +233,7 @@ void TForm1::AutoCaptureSerial()
             SetJpegOptions(small);
             small.setBitmap(thumbnail.convertToFormat(QImage::Format_BGR888));
             MakeDailyFolder();
-            saveNew(LowerFileNameOnly(MakeFileName(fileNumber, thumbnailName, QStringLiteral("JPG"))), small.data());
+            saveNew(CaptureFileName(MakeFileName(fileNumber, thumbnailName, QStringLiteral("JPG"))), small.data());
         }
         QCoreApplication::processEvents();
         if (AutoCaptureStopped())
@@ -240,7 +251,7 @@ void TForm1::AutoCaptureSerial()
                 ++pictureIndex;
         };
         if (movie) {
-            saveNew(LowerFileNameOnly(MakeFileName(fileNumber, pictureName, QStringLiteral("AVI"))), stream);
+            saveNew(CaptureFileName(MakeFileName(fileNumber, pictureName, QStringLiteral("AVI"))), stream);
             deleteFromCamera();
             fileNumber = NextFileNumber();
             return;

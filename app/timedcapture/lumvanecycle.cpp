@@ -17,6 +17,7 @@
 #include "app/plumvane.h"
 #include "app/savenames.h"
 #include "app/timedcapture/cyclerules.h"
+#include "app/timedcapture/cyclesteps.h"
 #include "app/timedcapture/lumvaneconf.h"
 #include "app/widgets/roundled.h"
 #include "camera/qv/qvengine.h"
@@ -96,6 +97,11 @@ void TForm1::Timer1Timer()
         LumvaneIdleTicks = 0;
         return;
     }
+    LumvaneIdleTick();
+}
+
+void TForm1::LumvaneIdleTick()
+{
     if (++LumvaneIdleTicks < 40)
         return;
     LumvaneIdleTicks = 0;
@@ -128,152 +134,6 @@ void TForm1::LumvaneTick()
 }
 
 // ---------------------------------------------------------------------------
-// The parts of a cycle
-
-namespace {
-
-// What both cycles share: the checks, the numbered names, the picture
-// written under its name and what follows the save.
-class tcyclesteps {
-public:
-    explicit tcyclesteps(TForm1& form) : f(form), s(form.LumvaneManager->Settings) {}
-
-    // The start of a cycle: false (the run shown as ended) when the run
-    // was stopped; else the quiet test is made and the tick turned off.
-    bool open()
-    {
-        if (!running()) {
-            leaveInactive();
-            return false;
-        }
-        isQuiet = InQuietPeriod(f.CapData, clockService().now().time());
-        f.Timer1->stop();
-        if (!f.Engine)
-            throw Error(QStringLiteral("The camera is not connected"));
-        return true;
-    }
-
-    bool running() const { return s.running != 0; }
-    bool wantsPicture() const { return s.fetchPicture || s.savePicture || s.runProgram || s.sendByFtp; }
-
-    // Ends the activity and shows "Inactive".
-    void leaveInactive() { f.SetLumvaneState(6); }
-
-    // The cycle sound, played to its end; its errors are ignored.
-    void playSound()
-    {
-        if (!f.ContactData.playCycleSound)
-            return;
-        try {
-            f.PlayWave(f.ContactData.cycleSound.text());
-            sleepMs(1000);
-        } catch (...) {
-        }
-    }
-
-    // A numbered shot never replaces a file of an earlier shot: the number
-    // moves on past every number whose picture, CAM file or thumbnail is
-    // already in today's folder.
-    void moveToFreeNumber()
-    {
-        f.MakeDailyFolder();
-        s.nextPictureNumber = FreePictureNumber(s.nextPictureNumber, [this](qint32 n) {
-            return fs::existsIgnoringCase(f.MakeFileName(n, nkTimedPicture, QStringLiteral("JPG"))) ||
-                   fs::existsIgnoringCase(f.MakeFileName(n, nkTimedPicture, QStringLiteral("CAM"))) ||
-                   fs::existsIgnoringCase(f.MakeFileName(n, nkTimedThumbnail, QStringLiteral("JPG")));
-        });
-    }
-
-    // Turns, captions and shows CurrentJpeg as the timed-capture picture.
-    void captionAndShow()
-    {
-        if (const int orientation = f.FtpConfigData.cameraOrientation; orientation != 0) {
-            JpegImage turned;
-            f.SetJpegOptions(turned);
-            RotateJpeg(f.CurrentJpeg, turned, orientation);
-            f.CurrentJpeg = turned;
-        }
-        const qint32 number = s.nextPictureNumber;
-        WriteCaption(f.CurrentJpeg, number, 0, f.CapData,
-                     [this](tcaptionrecord& record) { f.CaptionPrompt1.Get().Execute(record); });
-        f.ShowPicture(f.CurrentJpeg, 5, false, false);
-        f.ShowFileStatus(QStringLiteral("Lumvane picture #%1").arg(number), 0);
-    }
-
-    // The name the picture goes under: the output file (in the output
-    // folder unless it holds a folder of its own), else the numbered name.
-    QString pictureFileName()
-    {
-        QString name = s.outputFile.text();
-        f.MakeDailyFolder();
-        if (name.isEmpty())
-            name = f.MakeFileName(s.nextPictureNumber, nkTimedPicture, QStringLiteral("JPG"));
-        else if (!name.contains(QLatin1Char('/')))
-            name = f.MakeFileName(0, nkFolder, QString()) + name;
-        return LowerFileNameOnly(name);
-    }
-
-    // Writes CurrentJpeg under name + "_", then puts it in the place of name.
-    void savePicture(const QString& name)
-    {
-        f.SetJpegOptions(f.CurrentJpeg);
-        const QString temporary = name + QLatin1Char('_');
-        SaveJpegTwice(f.CurrentJpeg, temporary);
-        const QString old = fs::existingPath(name);
-        if (!old.isEmpty())
-            QFile::remove(old);
-        if (const int error = fs::renameNoReplace(temporary, name); error != 0) {
-            QFile::remove(temporary);
-            throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(name, systemErrorText(error)));
-        }
-    }
-
-    // Saving, the capture command and FTP of the picture on display.
-    void publish(bool ftpErrorsEndRun)
-    {
-        if (!(s.savePicture || s.runProgram || s.sendByFtp))
-            return;
-        const QString name = pictureFileName();
-        savePicture(name);
-        if (s.runProgram)
-            f.RunCaptureCommand(name);
-        if (s.sendByFtp && f.Ftp) {
-            if (ftpErrorsEndRun) {
-                f.Ftp->FtpSendLumvane(name);
-            } else {
-                try {
-                    f.Ftp->FtpSendLumvane(name);
-                } catch (...) {
-                }
-            }
-        }
-    }
-
-    void advanceNumber() { s.nextPictureNumber = s.nextPictureNumber >= 9999 ? 0 : s.nextPictureNumber + 1; }
-
-    // The last step of a cycle: waiting again, or the run has ended.
-    void close()
-    {
-        if (running()) {
-            f.SetLumvaneState(0);
-            f.LumvaneControlsToManager();
-            if (s.interval >= 0 || s.interval == -2)
-                f.Timer1->start();
-        } else {
-            leaveInactive();
-            if (f.DiskManager)
-                f.DiskManager->Refresh();
-        }
-    }
-
-    TForm1& f;
-    tlumvanesettings& s;
-    bool isQuiet = false;
-};
-
-} // namespace
-
-// ---------------------------------------------------------------------------
 // The serial cycle
 
 void TForm1::LumvaneCycleSerial()
@@ -281,6 +141,8 @@ void TForm1::LumvaneCycleSerial()
     tcyclesteps step(*this);
     if (!step.open())
         return;
+    if (!Engine)
+        throw Error(QStringLiteral("The camera is not connected"));
     if (!step.isQuiet) {
         step.moveToFreeNumber();
         SetLumvaneState(1);
@@ -326,7 +188,7 @@ void TForm1::LumvaneCycleSerial()
                     thumbnail.setBitmap(bitmap);
                     MakeDailyFolder();
                     thumbnail.saveToFile(
-                        LowerFileNameOnly(MakeFileName(step.s.nextPictureNumber, nkTimedThumbnail, QStringLiteral("JPG"))));
+                        CaptureFileName(MakeFileName(step.s.nextPictureNumber, nkTimedThumbnail, QStringLiteral("JPG"))));
                 }
                 PauseAfterShot(1000);
             }
@@ -348,6 +210,7 @@ void TForm1::LumvaneCycleSerial()
                     fs::writeFileAtomic(MakeFileName(step.s.nextPictureNumber, nkTimedPicture, QStringLiteral("CAM")),
                                         cam, false);
                 }
+                step.rotate();
                 step.captionAndShow();
                 step.publish(true);
                 PauseAfterShot(1000);
@@ -376,6 +239,8 @@ void TForm1::LumvaneCycleUsb()
     tcyclesteps step(*this);
     if (!step.open())
         return;
+    if (!Engine)
+        throw Error(QStringLiteral("The camera is not connected"));
     if (!step.isQuiet) {
         step.moveToFreeNumber();
         step.playSound();
@@ -416,6 +281,7 @@ void TForm1::LumvaneCycleUsb()
                     NewJpegImage();
                     CurrentJpeg.setBitmap(resized);
                 }
+                step.rotate();
                 step.captionAndShow();
                 step.publish(false);
                 copied = newest;

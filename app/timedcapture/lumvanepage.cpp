@@ -236,6 +236,8 @@ void TForm1::TabSheet6Enter()
 
 void TForm1::TabSheet6Exit() { LumvaneControlsToManager(); }
 
+QString TForm1::LumvaneActiveText() const { return QStringLiteral(" Lumvane active"); }
+
 // Start when no run is on, else Stop.
 void TForm1::SpeedButton7Click()
 {
@@ -275,7 +277,7 @@ void TForm1::SpeedButton7Click()
     }
     LumvaneControlsToManager();
     SpeedButton7->setText(QStringLiteral("Stop"));
-    Label1->setText(QStringLiteral(" Lumvane active"));
+    Label1->setText(LumvaneActiveText());
     if (manager.Settings.interval == -1)
         Label9->setText(QStringLiteral("Manual mode"));
     else

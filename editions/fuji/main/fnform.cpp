@@ -120,6 +120,7 @@ TForm1::TForm1()
     Saver = std::make_unique<tfnpicturesaver>(*SavingHost, Names);
     Names.DisplayedCameraName = [this] { return PictureKind() == fpkCamera ? CurrentCameraName : QString(); };
     fitFrame();
+    fitTimedCapture();
     FnCameraPanel = std::make_unique<tfncamerapanel>(*this);
     fitMenus();
     PlaceFnMiniLab(*this);
@@ -310,6 +311,11 @@ void TForm1::fitMenus()
 // ---------------------------------------------------------------------------
 // Names and the settings the shared commands use
 
+QString TForm1::MakeFileName(qint32 number, int kind, const QString& extension)
+{
+    return Names.MakeFileName(number, static_cast<uint8_t>(kind), extension);
+}
+
 void TForm1::MakeDailyFolder() { Names.MakeDailyFolder(); }
 
 QString TForm1::DestinationFolder() { return Names.MakeFileName(0, nkFolder, QString()); }
@@ -394,6 +400,7 @@ void TForm1::SettingsToControls()
 
     CheckBoxSlideFtp->setChecked(Records.CapData.sendSlideShowByFtp != 0);
     Edit4->setText(Records.CapData.slideShowRemoteName.text());
+    MirrorCaptureSettings();
 }
 
 void TForm1::ControlsToSettings()
@@ -436,6 +443,7 @@ void TForm1::ControlsToSettings()
     CapData.sendSlideShowByFtp = Records.CapData.sendSlideShowByFtp;
     CapData.slideShowRemoteName = Records.CapData.slideShowRemoteName;
     ConfigData.outputFolder = c.outputFolder;
+    MirrorCaptureSettings();
 }
 
 int TForm1::StoredPageNumber(QWidget* page) const

@@ -57,7 +57,10 @@ public:
     fn::tregconfig& Store();
     tfnfilenamer Names;
     std::unique_ptr<tfnpicturesaver> Saver;
+    QString MakeFileName(qint32 number, int kind, const QString& extension) override;
     void MakeDailyFolder() override;
+    // Captured pictures keep the name as the naming made it.
+    QString CaptureFileName(const QString& name) const override { return name; }
     QString DestinationFolder() override;
 
     // ---- the camera: engine, picture list, panel ----
@@ -128,6 +131,21 @@ public:
     int32_t NextTimedNumber();
     QImage FnCameraThumbnail(int32_t n) const;
 
+    // ---- timed capture and AutoCapture with the Fuji camera (fncapture.cpp) ----
+    void LumvaneIdleTick() override;
+    QString LumvaneActiveText() const override;
+    bool PingCamera() override;
+    void ResetCameraSpeed() override;
+    int NextFileNumber() override;
+    void SetAutoCaptureState(std::uint8_t state, int count) override;
+    void LumvaneCycleSerial() override;
+    // Puts this edition's capture settings into the shared records the
+    // shared capture steps read (quiet period, timed caption, cycle sound,
+    // orientation, daily folders, AutoCapture).
+    void MirrorCaptureSettings();
+    // The captions of timed-capture pictures (the timed page's "Captions...").
+    void Button15Click();
+
     // ---- hooks of this edition's timed capture and AutoCapture ----
     // Stops a running timed capture and a running AutoCapture (the close
     // request); starts AutoCapture (the deferred start).
@@ -167,6 +185,7 @@ private:
     // The drive box shows the drive of a folder without reporting a change.
     void showDriveOf(const QString& folder);
     void hookCommand(const QString& caption, const std::function<void()>& handler);
+    void fitTimedCapture();
 
 };
 

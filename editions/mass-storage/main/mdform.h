@@ -38,9 +38,10 @@ public:
     tmdfilenamer Names;
     // Kinds: mkPicture, mkContactSheet, mkFolder (naming/md_filenames.h).
     QString MakeFileName(int32_t number, uint8_t kind, const QString& cameraFileName, const QString& extension);
+    using lumvane::TForm1::MakeFileName;
     void MakeDailyFolder() override;
     QString DestinationFolder() override;
-    int32_t NextFileNumber() { return Names.NextFileNumber(); }
+    int32_t NextFileNumber() override { return Names.NextFileNumber(); }
     int32_t NextSaveNumber() { return Names.NextSaveNumber(); }
 
     // ---- start-up and shut-down (mdstartup.cpp) ----
@@ -76,7 +77,7 @@ public:
     void AutoCaptureCard();
     // The lamps and the status text of import state 0..5; the idle state
     // puts out every lamp.
-    void SetAutoCaptureState(uint8_t state, int count);
+    void SetAutoCaptureState(uint8_t state, int count) override;
 
     // ---- the settings pages: this edition has none on the side panel ----
     void SettingsToControls() override {}
