@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <optional>
+
 namespace lumvane {
 
 namespace {
@@ -205,8 +207,13 @@ void TForm1::button1click()
     };
     if (AutoCaptureData.running) {
         idle();
+        // The stopped run returns at its next check; Start waits for that.
+        if (InAutoCaptureRun)
+            Button1->setEnabled(false);
         return;
     }
+    if (InAutoCaptureRun)
+        return; // the stopped run has not returned yet
     const bool card = RadioButton18->isChecked();
     if (!card && AutoCaptureData.deleteFromCamera && !AutoCaptureData.saveCam && !AutoCaptureData.saveEachPicture &&
         !AutoCaptureData.copyToSingleFile &&
@@ -223,6 +230,18 @@ void TForm1::button1click()
     Label1->setText(QStringLiteral(" AutoCapture Active"));
     StopRequested = false;
     SetAutoCaptureState(0, 0);
+    struct inrun {
+        TForm1& form;
+        explicit inrun(TForm1& f) : form(f) { form.InAutoCaptureRun = true; }
+        ~inrun()
+        {
+            form.InAutoCaptureRun = false;
+            form.Button1->setEnabled(true);
+        }
+        inrun(const inrun&) = delete;
+        inrun& operator=(const inrun&) = delete;
+    };
+    std::optional<inrun> during(std::in_place, *this);
     try {
         if (card) {
             tformautocapturepanel panel(*this);
@@ -235,6 +254,7 @@ void TForm1::button1click()
     } catch (const std::exception& e) {
         showMessage(QString::fromLocal8Bit(e.what()));
     }
+    during.reset();
     idle();
 }
 
