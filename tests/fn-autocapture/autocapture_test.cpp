@@ -201,6 +201,7 @@ TEST_F(FnAutoCapture, ThreePicturesAreSavedDeletedOneByOneAndTheSingleFileIsTiny
     EXPECT_EQ(form->PictureKind(), fn::fpkTimedCapture);
     EXPECT_FALSE(form->Image12->pixmap().isNull());
     EXPECT_EQ(form->Image12->pixmap().size(), QSize(72, 64));
+    EXPECT_EQ(form->Image12->size(), QSize(72, 64)) << "the whole cell shows";
     EXPECT_EQ(lamps(), QStringLiteral("0000"));
     expectIdle();
 }

@@ -95,6 +95,8 @@ void TForm1::MirrorAutoCaptureSettings()
 
 void TForm1::fitAutoCapture()
 {
+    // The page's preview holds a whole camera-thumbnail cell.
+    Image12->setFixedSize(72, 64);
     // Only the serial camera: no source to choose, no CAM box.
     for (QWidget* w : {static_cast<QWidget*>(RadioButton17), static_cast<QWidget*>(RadioButton18)})
         if (w)
