@@ -20,8 +20,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include <optional>
-
 namespace lumvane {
 
 namespace {
@@ -96,7 +94,8 @@ void TForm1::SetAutoCaptureState(std::uint8_t state, int count)
         if (!lit(kAllCaptured)) {
             if (AutoCaptureData.playAllCaptured)
                 sound = AutoCaptureData.soundAllCaptured.text();
-            if (!RadioButton18->isChecked()) // no camera link in MD-Lumvane
+            // MD-Lumvane's window has no source choice and no camera link.
+            if (!RadioButton18 || !RadioButton18->isChecked())
                 ResetCameraSpeed();
         }
         set(kWaiting, false);
@@ -230,6 +229,7 @@ void TForm1::button1click()
     Label1->setText(QStringLiteral(" AutoCapture Active"));
     StopRequested = false;
     SetAutoCaptureState(0, 0);
+    // Start waits until this run has returned, however it ends.
     struct inrun {
         TForm1& form;
         explicit inrun(TForm1& f) : form(f) { form.InAutoCaptureRun = true; }
@@ -241,20 +241,21 @@ void TForm1::button1click()
         inrun(const inrun&) = delete;
         inrun& operator=(const inrun&) = delete;
     };
-    std::optional<inrun> during(std::in_place, *this);
-    try {
-        if (card) {
-            tformautocapturepanel panel(*this);
-            AutoCaptureCard(*Namer, panel);
-        } else {
-            AutoCaptureSerial();
+    {
+        const inrun during(*this);
+        try {
+            if (card) {
+                tformautocapturepanel panel(*this);
+                AutoCaptureCard(*Namer, panel);
+            } else {
+                AutoCaptureSerial();
+            }
+        } catch (const Error& e) {
+            showMessage(e.message());
+        } catch (const std::exception& e) {
+            showMessage(QString::fromLocal8Bit(e.what()));
         }
-    } catch (const Error& e) {
-        showMessage(e.message());
-    } catch (const std::exception& e) {
-        showMessage(QString::fromLocal8Bit(e.what()));
     }
-    during.reset();
     idle();
 }
 
