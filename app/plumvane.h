@@ -226,6 +226,9 @@ public:
     // ---- AutoCapture (autocapture/mainautocapture.cpp) ----
     // Starts a run of the chosen source, or stops the running one.
     void button1click();
+    // True from the start of a run until it has returned: a run that was
+    // stopped may still be winding down, and no other run starts meanwhile.
+    bool InAutoCaptureRun = false;
     void StartAutoCapture1Click();
     void TabSheet8Enter();
     // The lamps, status line and sounds of AutoCapture state 0..5 (waiting,

@@ -94,7 +94,8 @@ void TForm1::SetAutoCaptureState(std::uint8_t state, int count)
         if (!lit(kAllCaptured)) {
             if (AutoCaptureData.playAllCaptured)
                 sound = AutoCaptureData.soundAllCaptured.text();
-            if (RadioButton18 && !RadioButton18->isChecked()) // no camera link in MD-Lumvane
+            // MD-Lumvane's window has no source choice and no camera link.
+            if (RadioButton18 && !RadioButton18->isChecked())
                 ResetCameraSpeed();
         }
         set(kWaiting, false);
@@ -205,8 +206,13 @@ void TForm1::button1click()
     };
     if (AutoCaptureData.running) {
         idle();
+        // The stopped run returns at its next check; Start waits for that.
+        if (InAutoCaptureRun)
+            Button1->setEnabled(false);
         return;
     }
+    if (InAutoCaptureRun)
+        return; // the stopped run has not returned yet
     const bool card = RadioButton18->isChecked();
     if (!card && AutoCaptureData.deleteFromCamera && !AutoCaptureData.saveCam && !AutoCaptureData.saveEachPicture &&
         !AutoCaptureData.copyToSingleFile &&
@@ -223,17 +229,32 @@ void TForm1::button1click()
     Label1->setText(QStringLiteral(" AutoCapture Active"));
     StopRequested = false;
     SetAutoCaptureState(0, 0);
-    try {
-        if (card) {
-            tformautocapturepanel panel(*this);
-            AutoCaptureCard(*Namer, panel);
-        } else {
-            AutoCaptureSerial();
+    // Start waits until this run has returned, however it ends.
+    struct inrun {
+        TForm1& form;
+        explicit inrun(TForm1& f) : form(f) { form.InAutoCaptureRun = true; }
+        ~inrun()
+        {
+            form.InAutoCaptureRun = false;
+            form.Button1->setEnabled(true);
         }
-    } catch (const Error& e) {
-        showMessage(e.message());
-    } catch (const std::exception& e) {
-        showMessage(QString::fromLocal8Bit(e.what()));
+        inrun(const inrun&) = delete;
+        inrun& operator=(const inrun&) = delete;
+    };
+    {
+        const inrun during(*this);
+        try {
+            if (card) {
+                tformautocapturepanel panel(*this);
+                AutoCaptureCard(*Namer, panel);
+            } else {
+                AutoCaptureSerial();
+            }
+        } catch (const Error& e) {
+            showMessage(e.message());
+        } catch (const std::exception& e) {
+            showMessage(QString::fromLocal8Bit(e.what()));
+        }
     }
     idle();
 }

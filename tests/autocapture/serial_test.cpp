@@ -165,6 +165,35 @@ TEST_F(SerialAutoCapture, TwoPicturesAreSavedUnderFreeNumbersAndDeletedFromTheCa
     EXPECT_EQ(fs::withSlash(form->BrowserFolder), output);
 }
 
+// Stop, then Start at once while the stopped run has not returned yet: no
+// second run starts inside the first, and the button waits for the run.
+TEST_F(SerialAutoCapture, StartWhileAStoppedRunWindsDownStartsNoSecondRun)
+{
+    start(ModelKind::Classic, [](qvsim::CameraState& s) {
+        s.pictures = {qvsim::classicPicture(false, 1), qvsim::classicPicture(false, 2)};
+    });
+    form->AutoCaptureData.saveEachPicture = 1;
+    form->AutoCaptureData.keepWatching = 1;
+    bool pressed = false;
+    runUntil([&] {
+        if (!pressed && form->Label37->text() == QStringLiteral("All pictures captured")) {
+            pressed = true;
+            form->Button1->click(); // Stop
+            // A second run would copy both pictures again and end.
+            form->AutoCaptureData.keepWatching = 0;
+            EXPECT_FALSE(form->Button1->isEnabled());
+            form->button1click(); // Start from the menu
+            EXPECT_EQ(form->AutoCaptureData.running, 0);
+            EXPECT_EQ(form->Button1->text(), QStringLiteral("Start"));
+        }
+        return false;
+    });
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(written(), (QStringList{"autocap000.jpg", "autocap001.jpg"}));
+    EXPECT_EQ(sound.played(), (QStringList{"connected.wav", "all.wav"})) << "one run only";
+    expectIdle();
+}
+
 TEST_F(SerialAutoCapture, WithoutKeepWatchingAnEmptyCameraEndsTheRun)
 {
     start(ModelKind::Classic, [](qvsim::CameraState& s) { s.pictures.clear(); });

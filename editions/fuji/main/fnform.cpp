@@ -123,6 +123,7 @@ TForm1::TForm1()
     fitTimedCapture();
     FnCameraPanel = std::make_unique<tfncamerapanel>(*this);
     fitMenus();
+    fitAutoCapture();
     PlaceFnMiniLab(*this);
 }
 
@@ -194,9 +195,9 @@ void TForm1::fitFrame()
     Label5->setGeometry(0, 20, 120, 13);
     Label25 = named(new QLabel(Debugsheet), "Label25");
     Label25->setGeometry(0, 40, 120, 13);
-    auto* blockSize = named(new QPushButton(QStringLiteral("Set Block Size"), Debugsheet), "Button12");
+    auto* blockSize = named(new QPushButton(QStringLiteral("Set Block Size"), Debugsheet), "BlockSizeButton");
     blockSize->setGeometry(0, 60, 120, 25);
-    connect(blockSize, &QPushButton::clicked, this, guardedHandler([this] { Button12Click(); }));
+    connect(blockSize, &QPushButton::clicked, this, guardedHandler([this] { BlockSizeButtonClick(); }));
 
     fitDiskPage();
 }
@@ -487,7 +488,7 @@ void TForm1::pagecontrol1Change()
     RetouchPanels->Button6->setEnabled(Retoucher && Retoucher->UndoAvailable());
 }
 
-void TForm1::Button12Click()
+void TForm1::BlockSizeButtonClick()
 {
     Label25->setText(QString::number(QFontMetrics(Label5->font()).horizontalAdvance(Label5->text())));
 }

@@ -47,6 +47,12 @@ uint8_t FastSpeedIndexOf(int speedChoice);
 // The program's main block; returns its exit code.
 int RunProgram(int argc, char** argv);
 
+// The size option (GetOutputSize) of an AutoCapture size choice, listed in
+// the settings dialog's order: 0 Original, 1 Tiny (160 x 120), 2 Small,
+// 3 Medium, 4 VGA, 5 Large (1280 x 960), 6 Half, 7 Quarter, 8 Three-quarter.
+// Large and any other choice keep the original size.
+int AutoCaptureSizeOption(int choice);
+
 class TForm1 : public lumvane::TForm1 {
 public:
     TForm1();
@@ -99,7 +105,7 @@ public:
     int StoredPageNumber(QWidget* page) const;
     QWidget* PageOfStoredNumber(int number) const;
     // "Set Block Size" of the hidden "Debug" page.
-    void Button12Click();
+    void BlockSizeButtonClick();
 
     // ---- the disk page's folder tree and drive box ----
     // The folder line shows two blanks and the folder with its first letter
@@ -151,6 +157,20 @@ public:
     // request); starts AutoCapture (the deferred start).
     std::function<void()> StopCaptures;
     std::function<void()> StartAutoCapture;
+
+    // ---- AutoCapture with the Fuji camera (fnautocapture.cpp) ----
+    // The page's Start/Stop, "< Settings" (the dialog on this edition's
+    // record) and "Start AutoCapture" (nothing while a run is active); the
+    // buttons, commands and hooks are connected by fitAutoCapture.
+    void Button1Click();
+    void Button12Click();
+    void StartAutoCapture1Click();
+    void AutoCaptureSerial() override;
+    // Puts this edition's AutoCapture settings into the shared record the
+    // shared AutoCapture steps read, the size choice as this edition's size
+    // option; never a CAM file, always the serial camera.
+    void MirrorAutoCaptureSettings();
+    void fitAutoCapture();
 
     // ---- hooks of this edition's wizards and dialogs ----
     // The Camera Connection Wizard over the engine: returns the port it
