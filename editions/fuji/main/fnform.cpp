@@ -300,6 +300,16 @@ void TForm1::fitMenus()
         {"Define Orientation for Selected CAM files...", {}},
         {"ReSize && C&orrection", {}},
         {"ReSize && Correction", {}},
+        // Its camera panel fetches one picture at a time, deletes all the
+        // pictures at once and has no reset of the link speed alone.
+        {"&All Camera Pictures", {}},
+        {"Se&lected Camera Pictures", {}},
+        {"All Camera Pictures", {}},
+        {"Selected Camera Pictures", {}},
+        {"&Delete Selected Camera Pictures", {}},
+        {"Delete &Selected Pictures", {}},
+        {"&Reset Camera", {}},
+        {"Show Selected Camera Thumbnails", {}},
     };
     for (const auto& [caption, handler] : commands)
         hookCommand(QString::fromLatin1(caption), handler);
