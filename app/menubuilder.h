@@ -3,6 +3,7 @@
 // without a handler belongs to a feature still to come and says so when
 // used. Items with the same derived name get 2, 3, ... in place of the 1.
 
+#include "app/menucommands.h"
 #include "app/plumvane.h"
 #include "platform/guard.h"
 
@@ -29,9 +30,15 @@ public:
         action->setObjectName(uniqueName(name ? QString::fromLatin1(name) : nameFromCaption(caption)));
         if (!shortcut.isEmpty())
             action->setShortcut(shortcut);
-        if (!handler)
-            handler = [] { TForm1::NotAvailableYet(); };
-        QObject::connect(action, &QAction::triggered, owner_, guardedHandler(std::move(handler)));
+        if (handler) {
+            QObject::connect(action, &QAction::triggered, owner_, guardedHandler(std::move(handler)));
+            return action;
+        }
+        // Kept with the item, so that a window can tell which of its items
+        // no feature has taken over.
+        auto* fallback = new tnotavailablelink(action);
+        fallback->Link = QObject::connect(action, &QAction::triggered, owner_,
+                                          guardedHandler([] { TForm1::NotAvailableYet(); }));
         return action;
     }
 

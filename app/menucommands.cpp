@@ -29,4 +29,21 @@ void ConnectMenuCommands(QWidget* window, std::initializer_list<MenuCommand> com
     }
 }
 
+tnotavailablelink::tnotavailablelink(QAction* item) : QObject(item)
+{
+    setObjectName(QStringLiteral("notAvailableLink"));
+}
+
+QStringList CommandsNotAvailable(const QWidget* window)
+{
+    QStringList names;
+    for (const QAction* action : window->findChildren<QAction*>()) {
+        const auto* fallback = static_cast<const tnotavailablelink*>(
+            action->findChild<QObject*>(QStringLiteral("notAvailableLink"), Qt::FindDirectChildrenOnly));
+        if (fallback && fallback->Link && action->isVisible())
+            names << action->objectName();
+    }
+    return names;
+}
+
 } // namespace lumvane

@@ -3,11 +3,14 @@
 // handlers of a feature, found by their captions. The menus are built with
 // every item in place; a feature takes over the items that are its own.
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <initializer_list>
 
+class QAction;
 class QWidget;
 
 namespace lumvane {
@@ -25,5 +28,17 @@ struct MenuCommand {
 // named in except are left alone unless a command names their menu.
 void ConnectMenuCommands(QWidget* window, std::initializer_list<MenuCommand> commands,
                          std::initializer_list<const char*> except = {});
+
+// The link of an item built without a handler to the "not available yet"
+// answer; it lives as long as the item.
+class tnotavailablelink : public QObject {
+public:
+    explicit tnotavailablelink(QAction* item);
+    QMetaObject::Connection Link;
+};
+
+// The component names of the window's visible menu items that no feature has
+// taken over: they still answer "This command is not available yet."
+QStringList CommandsNotAvailable(const QWidget* window);
 
 } // namespace lumvane

@@ -1,4 +1,5 @@
 #include "app/media_sound.h"
+#include "app/menucommands.h"
 #include "app/plumvane.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -376,6 +377,15 @@ TEST(Menus, AboutBoxIsMadeOnFirstUseAndKept)
     QTimer::singleShot(0, [&] { form.findChild<QDialog*>("AboutBox")->accept(); });
     form.About1->trigger();
     EXPECT_EQ(form.findChildren<QDialog*>("AboutBox").size(), 1);
+}
+
+TEST(Menus, EveryShownItemHasItsCommand)
+{
+    ScriptedPrompts prompts;
+    TForm1 form;
+    form.InitMainWindow({"-NOAUTO"});
+    EXPECT_EQ(CommandsNotAvailable(&form).join(", ").toStdString(), "");
+    form.Timer3->stop();
 }
 
 TEST(Menus, ContentsWithoutAnInstalledHelpPageSaysSo)

@@ -6,6 +6,7 @@
 
 #include "editions/fuji/main/fnform.h"
 
+#include "app/menucommands.h"
 #include "app/retouch/retouchpanels.h"
 #include "editions/fuji/camera/fujicamint.h"
 #include "editions/fuji/main/fncampanel.h"
@@ -184,6 +185,12 @@ TEST_F(FnWindow, StartAndCloseResetTheCameraStoreTheRecordsAndLeaveNoCacheFile)
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_EQ(static_cast<uint8_t>(sent.back()), 0x04) << "the camera gets its final EOT";
     EXPECT_TRUE(QDir(cache).entryList(QDir::Files).isEmpty()) << "no cache file is left";
+}
+
+TEST_F(FnWindow, EveryShownMenuItemHasItsCommand)
+{
+    start();
+    EXPECT_EQ(CommandsNotAvailable(form.get()).join(", ").toStdString(), "");
 }
 
 TEST_F(FnWindow, APortNameWithoutItsDigitIsStoredBackAsCom1)

@@ -4,6 +4,7 @@
 
 #include "editions/mass-storage/main/mdform.h"
 
+#include "app/menucommands.h"
 #include "app/printing/printcommands.h"
 #include "app/retouch/retouchpanels.h"
 #include "library/pixel/retoucher.h"
@@ -139,6 +140,12 @@ TEST(MdStart, StoredStartUpImportAndTheSwitches)
             EXPECT_EQ(w.form.pagecontrol1->currentWidget(), w.form.TabSheet8);
         }
     }
+}
+
+TEST(MdMenus, EveryShownItemHasItsCommand)
+{
+    MdWindow w;
+    EXPECT_EQ(CommandsNotAvailable(&w.form).join(", ").toStdString(), "");
 }
 
 TEST(MdClose, WritesTheSevenRecordsRemovesOnlyTheEmptyDayFolderAndAsksAboutThePrintBuffer)
