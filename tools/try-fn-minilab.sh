@@ -20,27 +20,11 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 shots="${1:-$top/build/screenshots/fn-minilab}"
-build="${LUMVANE_BUILD:-$top/build/release}"
-
-[ -n "${LUMVANE_BUILD:-}" ] || bash "$top/tools/install-deps.sh"
-if ! command -v xdotool >/dev/null; then
-  sudo=""; if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get install -y -qq --no-install-recommends xdotool
-fi
-if [ -z "${LUMVANE_BUILD:-}" ]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMVANE_TESTS=OFF -DLUMVANE_BENCH=OFF >/dev/null
-  cmake --build "$build" --target fn-lumvane fujisim
-fi
-
-work="$(mktemp -d)"
-sim=""
-cleanup() { [ -n "$sim" ] && kill "$sim" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME/Pictures" "$XDG_CONFIG_HOME/Tarnholt" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$shots"
+source "$top/tools/sim-session.sh"
+sim_setup fn-lumvane fujisim "$shots"
 
 # The card: pictures in nested folders, one of them hidden.
-card="$work/card"
+card="$sim_work/card"
 mkdir -p "$card/DCIM/100FUJI" "$card/MISC"
 for i in 1 2 3; do
   convert -size 640x480 "gradient:rgb($((i * 70)),90,30)-navy" "$card/DCIM/100FUJI/DSCF010$i.JPG"
@@ -49,33 +33,16 @@ convert -size 320x240 xc:seagreen "$card/MISC/note.jpg"
 convert -size 320x240 xc:orange "$card/MISC/.hidden.jpg"
 echo "A:=$card" >"$XDG_CONFIG_HOME/Tarnholt/drives.conf"
 
-"$build/tools/fujisim/fujisim" --pictures 5 >"$work/fujisim.out" &
-sim=$!
-for _ in $(seq 50); do [ -s "$work/fujisim.out" ] && break; sleep 0.1; done
-device="$(head -n1 "$work/fujisim.out")"
-echo "simulated Fuji camera on $device"
-echo "COM2:=$device" >"$XDG_CONFIG_HOME/Tarnholt/ports.conf"
+sim_start "COM2:" "$sim_build/tools/fujisim/fujisim" --pictures 5
 
-cat >"$work/session.sh" <<'SESSION'
+cat >"$sim_work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
-window() {
-  for _ in $(seq 150); do
-    w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)"
-    [ -n "$w" ] && { echo "$w"; return; }
-    sleep 0.2
-  done
-  echo "no window $1" >&2; exit 1
-}
-keys() { local w="$1"; shift; xdotool windowfocus "$w" 2>/dev/null || true; sleep 0.3
-         for k in "$@"; do xdotool key "$k"; sleep 0.8; done; }
-shot() { sleep "${2:-1}"; import -window root "$SHOTS/$1.png"; echo "  $SHOTS/$1.png"; }
+source "$SIM_TOOLS/sim-session.sh"
 # A click at a point of a window.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep "${4:-1}"; }
 
-cd "$HOME/Pictures"
-"$FN" -NOAUTO &
-fn=$!
+start_fn
 main="$(window '^FN-Lumvane$')"
 width="$(xdotool getwindowgeometry "$main" | awk '/Geometry/ {split($2, s, "x"); print s[1]}')"
 shot 01-start 3
@@ -121,9 +88,6 @@ shot 17-closed
 kill -TERM "$fn"                       # an ordinary close request
 wait "$fn" || true
 SESSION
-chmod +x "$work/session.sh"
-FN="$build/programs/fn-lumvane" SHOTS="$shots" xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh"
-echo "saved pictures:"
-find "$HOME/Pictures" -type f | sed 's/^/  /'
+sim_run
 echo "left on the card:"
 find "$card" -type f | sed 's/^/  /'
