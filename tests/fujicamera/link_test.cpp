@@ -4,6 +4,7 @@
 #include "tests/fujicamera/fixture.h"
 
 #include "tests/camera-link/link_fixture.h"
+#include "tests/support/test_env.h"
 
 #include <thread>
 
@@ -270,6 +271,10 @@ TEST_F(FujiLinkTest, RepliesThatNeverEndFailAtTheirLimits)
 
 TEST_F(FujiLinkTest, UnpluggedCameraFailsTheTransferAndThePortStaysClosed)
 {
+    // An unplugged device's node is gone. The pseudo-terminal's number may be
+    // handed to another test's simulator at once, so the port name is mapped
+    // to a path that cannot come back.
+    test::mapPort(QStringLiteral("COM3:"), test::tempRoot() + QStringLiteral("/unplugged-device"));
     sim->changeFaults([](fujisim::Faults& f) { f.unplugAfterBytes = 300; });
     QByteArray picture;
     EXPECT_EQ(errorText([&] { engine->DownloadPicture(1, picture); }), kCommError);
