@@ -40,6 +40,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace lumvane;
 using lumvane::test::writeFile;
 
@@ -558,4 +560,23 @@ TEST(MdRename, AnotherExtensionIsRefusedBeforeAnythingMoves)
     Trenamedlg::RenameWithProperties(jpg, dir + "/beach.JPG", true);
     EXPECT_TRUE(QFile::exists(dir + "/beach.JPG"));
     EXPECT_EQ(test::readProps(dir + "/beach.JPG").title, "Title");
+}
+
+TEST(MdHelp, ContentsAndThePreferencesHelpSayNoHelpIsInstalled)
+{
+    MdWindow w;
+    struct Case { const char* where; std::function<void()> open; };
+    const Case cases[] = {
+        {"Help > Contents", [&] { w.form.Contents1->trigger(); }},
+        {"Preferences > Help", [&] { w.form.Preferences().Button8->click(); }},
+    };
+    for (const Case& c : cases) {
+        w.prompts.clear();
+        c.open();
+        ASSERT_EQ(w.prompts.shown().size(), 1u) << c.where;
+        EXPECT_EQ(w.prompts.shown()[0].kind, PromptKind::Information) << c.where;
+        const QString text = w.prompts.shown()[0].text;
+        EXPECT_TRUE(text.startsWith("No help is installed")) << c.where << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains("/help/index.htm")) << c.where << ": " << text.toStdString();
+    }
 }

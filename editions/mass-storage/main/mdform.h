@@ -51,7 +51,6 @@ public:
     bool FormCloseQuery() override;
     void FormClose() override;
     void ToolButton4Click() override;  // Stop
-    void Contents1Click() override;
     // "Preferences": the dialog (EditSettings), then the stored printing
     // settings go to the print buffer; after OK the contact-sheet composer
     // drops its sheet and takes the stored sheet settings.

@@ -19,15 +19,11 @@
 #include "platform/prompt.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
-#include <QUrl>
 
 namespace lumvane::md {
 
@@ -234,7 +230,7 @@ void TForm1::ToolButton4Click()
 }
 
 // ---------------------------------------------------------------------------
-// Buttons and help
+// Buttons
 
 void TForm1::BitBtn2Click()
 {
@@ -250,13 +246,5 @@ void TForm1::BitBtn2Click()
 }
 
 void TForm1::BitBtn1Click() { ImportStartStop(); }
-
-void TForm1::Contents1Click()
-{
-    // The help page beside the program; without it nothing happens.
-    const QString page = QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.htm");
-    if (QFileInfo::exists(page))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
-}
 
 } // namespace lumvane::md
