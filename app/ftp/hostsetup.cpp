@@ -140,6 +140,10 @@ bool THostsetup::Execute()
             ReadEntries();
         } catch (...) {
         }
+        // Without a dial-up service there is nothing to dial: the dialog
+        // offers the network the computer has, which only OK stores.
+        if (!owner_.DialUpLink || !owner_.DialUpLink->Available())
+            RadioButton1->setChecked(true);
     }
 
     tlumvanesettings work{};

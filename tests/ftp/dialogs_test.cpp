@@ -213,6 +213,36 @@ TEST(FtpDialogs, WithoutTheDialUpServiceChoosingDialUpSaysSo)
     EXPECT_EQ(prompts.texts(), QStringList{DialUpNotInstalledText()});
 }
 
+TEST(FtpDialogs, WithoutTheDialUpServiceItOpensOnTheNetworkConnectionStoredOnlyOnOk)
+{
+    // Fresh settings hold dial-up entry 0.
+    struct Case { bool available; bool ok; bool networkShown; int stored; };
+    const Case cases[] = {
+        {false, false, true, 0},
+        {false, true, true, -1},
+        {true, false, false, 0},
+        {true, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompts prompts;
+        ScopedFakeDialUp dialUp;
+        dialUp.script().available = c.available;
+        dialUp.script().entries = {"Office", "Home"};
+        Publishing p;
+        p.contact.dialUpEntry = kx::defaultContactData().dialUpEntry;
+        ASSERT_EQ(p.contact.dialUpEntry, 0);
+        const std::string label = (c.available ? "service, " : "no service, ") + std::string(c.ok ? "OK" : "Cancel");
+        runHostsetup(p, [&](THostsetup& d) {
+            EXPECT_EQ(d.RadioButton1->isChecked(), c.networkShown) << label;
+            EXPECT_EQ(d.RadioButton2->isChecked(), !c.networkShown) << label;
+            EXPECT_EQ(d.ComboBox1->currentText(), c.available ? "Office" : "") << label;
+            (c.ok ? d.OKBtn : d.CancelBtn)->click();
+        });
+        EXPECT_EQ(p.contact.dialUpEntry, c.stored) << label;
+        EXPECT_EQ(prompts.texts(), c.available ? QStringList{} : QStringList{DialUpNotInstalledText()}) << label;
+    }
+}
+
 TEST(FtpDialogs, SendUsingFtpSkipSkipSendAndSendAll)
 {
     LUMVANE_FTP_SERVER(server);
