@@ -11,8 +11,10 @@
 #       the device it prints, in a private ports.conf;
 #   sim_prepare MODEL PORT SHOTS  both for KX-Lumvane and a QV camera model;
 #   then writes the session script to "$sim_work/session.sh";
-#   sim_run  runs it under Xvfb (KX, FN, SHOTS and SIM_TOOLS set) and lists the
-#       pictures saved on the way.
+#   sim_run  runs it under Xvfb (KX, FN, SHOTS and SIM_TOOLS set) and keeps
+#       the pictures saved on the way in SHOTS/saved;
+#   sim_keep TITLE FOLDER NAME  copies what FOLDER holds to SHOTS/NAME and
+#       lists the copies (the private home goes when the script ends).
 # In the session script, after `source "$SIM_TOOLS/sim-session.sh"`:
 #   start_kx  starts KX-Lumvane in the Pictures folder, its process id in kx;
 #   start_fn  the same for FN-Lumvane, its process id in fn;
@@ -22,7 +24,7 @@
 
 sim_setup() {
   local program="$1" simulator="$2"
-  SHOTS="$3"
+  SHOTS="$(realpath -m "$3")"
   sim_top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   sim_build="${LUMVANE_BUILD:-$sim_top/build/release}"
 
@@ -72,8 +74,20 @@ sim_run() {
   chmod +x "$session"
   KX="$sim_build/programs/kx-lumvane" FN="$sim_build/programs/fn-lumvane" SHOTS="$SHOTS" SIM_TOOLS="$sim_top/tools" \
     xvfb-run -a -s "-screen 0 1024x768x24" "$session"
-  echo "saved pictures:"
-  find "$HOME/Pictures" -type f | sed 's/^/  /'
+  sim_keep "saved pictures" "$HOME/Pictures" saved
+}
+
+sim_keep() {
+  local title="$1" folder="$2" kept="$SHOTS/$3"
+  rm -rf "$kept"
+  mkdir -p "$kept"
+  if [ -d "$folder" ]; then cp -a "$folder/." "$kept/"; fi
+  echo "$title, kept in $kept:"
+  if [ -z "$(find "$kept" -type f -print -quit)" ]; then
+    echo "  none"
+  else
+    find "$kept" -type f | sort | sed 's/^/  /'
+  fi
 }
 
 start_kx() {

@@ -10,6 +10,7 @@
 #      opens the Setup page; then closes the program as a user would.
 # Usage: tools/try-camera.sh [classic|newer|dcim] [screenshot folder]
 # The screenshots go to build/screenshots/camera-<model>/ unless a folder is given.
+# The pictures saved on the way are kept beside the screenshots, in saved/.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 model="${1:-classic}"

@@ -16,6 +16,8 @@
 #   5. closes the program as a user would.
 # Usage: tools/try-fn-minilab.sh [screenshot folder]
 # The screenshots go to build/screenshots/fn-minilab/ unless a folder is given.
+# The pictures saved on the way are kept beside the screenshots, in saved/,
+# what is left on the card in card/.
 # LUMVANE_BUILD=<build folder> uses the programs already built there.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -89,5 +91,4 @@ kill -TERM "$fn"                       # an ordinary close request
 wait "$fn" || true
 SESSION
 sim_run
-echo "left on the card:"
-find "$card" -type f | sed 's/^/  /'
+sim_keep "left on the card" "$card" card

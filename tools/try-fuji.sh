@@ -9,6 +9,8 @@
 #      tests the connection on the Setup page and visits every side page;
 #   3. closes the program as a user would.
 # Usage: tools/try-fuji.sh [screenshot folder]   (build/screenshots/fuji/ by default)
+# The pictures saved on the way are kept beside the screenshots, in saved/,
+# what is left in the download cache in cache/.
 # LUMVANE_BUILD=<build folder> uses the programs already built there.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -51,5 +53,4 @@ kill -TERM "$fn"                       # an ordinary close request
 wait "$fn" || true
 SESSION
 sim_run
-echo "left in the download cache:"
-find "$XDG_CACHE_HOME" -type f | sed 's/^/  /'
+sim_keep "left in the download cache" "$XDG_CACHE_HOME" cache

@@ -16,6 +16,7 @@
 #      user would.
 # Usage: tools/try-minilab.sh [screenshot folder]
 # The screenshots go to build/screenshots/minilab/ unless a folder is given.
+# The pictures saved on the way are kept beside the screenshots, in saved/.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 shots="${1:-$top/build/screenshots/minilab}"
