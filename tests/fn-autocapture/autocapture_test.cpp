@@ -237,6 +237,40 @@ TEST_F(FnAutoCapture, ACameraThatGoesAwayIsWaitedForAndCopiedOnAfterItComesBack)
     expectIdle();
 }
 
+// The camera comes back on another device (the adapter plugged in again
+// under a new name, the map mended) while the run waits for it: the waiting
+// pings find it there without a restart.
+TEST_F(FnAutoCapture, ACameraBackOnAnotherDeviceIsFoundWithoutARestart)
+{
+    start(1);
+    form->Records.AutoCaptureData.keepWatching = 1;
+    fujisim::Simulator::Options options;
+    options.camera.pictures = {shot(1), shot(2)};
+    fujisim::Simulator replugged(options);
+    ASSERT_FALSE(replugged.devicePath().isEmpty());
+    int allCaptured = 0;
+    bool waited = false;
+    form->onState = [&](std::uint8_t state, int) {
+        if (state == 3 && ++allCaptured == 1) {
+            sim->changeFaults([](fujisim::Faults& f) { f.silent = true; });
+        } else if (state == 0 && allCaptured == 1 && !waited) {
+            waited = true;
+            test::mapPort(QStringLiteral("COM3:"), replugged.devicePath());
+        } else if (state == 3 && allCaptured == 2) {
+            form->Button1->click(); // Stop
+        }
+    };
+
+    run();
+
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(allCaptured, 2);
+    EXPECT_EQ(filesBelow(out), (QStringList{"autocap000.JPG", "autocap001.JPG"}));
+    EXPECT_EQ(readFile(out + "autocap001.JPG"), shot(2).data);
+    EXPECT_EQ(form->FujiEngine->Port->OpenedDevice(), replugged.devicePath());
+    expectIdle();
+}
+
 TEST_F(FnAutoCapture, NumberingSkipsFilesThereBeforeOrArrivingMidRunAndARestartGoesOn)
 {
     start(2);
