@@ -402,8 +402,12 @@ TEST_F(PanelTest, TestCommunicationsAndTheWizardStoreThePort)
     });
     panel->Button5->click();
     EXPECT_EQ(panel->Label16->text(), QStringLiteral("Camera is NOT connected"));
+    // The question says first that the port's device is not there.
     EXPECT_EQ(prompts.texts(),
-              QStringList{"KX-Lumvane cannot communicate with the camera.  Do you want to run the Connection Wizard ?"});
+              QStringList{QStringLiteral("COM1: is mapped to %1, which does not exist - map it in %2\n\n"
+                                         "KX-Lumvane cannot communicate with the camera.  Do you want to run the "
+                                         "Connection Wizard ?")
+                              .arg(test::missingDevice(1), ports::mapFile())});
     EXPECT_EQ(host.config.portName.text(), QStringLiteral("COM3:"));
     EXPECT_EQ(panel->ComboBox2->currentIndex(), 2);
     EXPECT_EQ(engine->PortName, QStringLiteral("COM3:"));
