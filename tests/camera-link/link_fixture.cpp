@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QMap>
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
@@ -43,9 +42,9 @@ RefusedDevices::RefusedDevices()
 
 RefusedDevices::~RefusedDevices() { termline::setDeviceOpener(std::move(saved_)); }
 
-void ownedByRootGroup(const QString& device)
+bool ownedByRootGroup(const QString& device)
 {
-    ASSERT_EQ(::chown(QFile::encodeName(device).constData(), static_cast<uid_t>(-1), 0), 0) << qPrintable(device);
+    return ::chown(QFile::encodeName(device).constData(), static_cast<uid_t>(-1), 0) == 0;
 }
 
 QString refusedDevicePath(const QString& name) { return QStringLiteral("/nonexistent/%1").arg(name); }

@@ -59,8 +59,8 @@ private:
 
 // Gives a device to the root group, whose name the texts never give (they
 // then name the dialout group), as a pseudo-terminal's own group may differ
-// between machines.
-void ownedByRootGroup(const QString& device);
+// between machines. False when the group cannot be changed.
+bool ownedByRootGroup(const QString& device);
 
 // A device path that does not exist and whose group cannot be told (the
 // texts then name the dialout group), for a stand-in to refuse.

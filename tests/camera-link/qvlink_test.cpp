@@ -695,7 +695,7 @@ TEST_F(QvLinkTest, ADeviceTheUserMayNotOpenIsNamedWithWhatToDo)
     engine.reset();
     test::RefusedDevices system;
     system.refuse(sim->devicePath(), EACCES);
-    test::ownedByRootGroup(sim->devicePath());
+    ASSERT_TRUE(test::ownedByRootGroup(sim->devicePath()));
     tqvProtocolEngine refused(QStringLiteral("COM3:"), false);
     EXPECT_FALSE(refused.Port->IsOpen());
     const QString text =

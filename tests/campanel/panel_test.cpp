@@ -449,7 +449,7 @@ TEST_F(PanelTest, APortTheUserCannotOpenIsNamedAndWorksOnceMended)
     start(ModelKind::Classic, [](qvsim::CameraState& s) { s.pictures = test::classicPictures(2); });
     test::RefusedDevices system;
     system.refuse(sim->devicePath(), EACCES);
-    test::ownedByRootGroup(sim->devicePath());
+    ASSERT_TRUE(test::ownedByRootGroup(sim->devicePath()));
     engine->Port->Open(); // as at a start without permission
     ASSERT_FALSE(engine->Port->IsOpen());
     const QString permission =

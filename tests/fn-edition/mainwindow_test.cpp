@@ -357,7 +357,7 @@ TEST_F(FnWindow, APortTheUserCannotOpenIsNamedAndWorksOnceAllowed)
     camera(2);
     test::RefusedDevices system;
     system.refuse(sim->devicePath(), EACCES);
-    test::ownedByRootGroup(sim->devicePath());
+    ASSERT_TRUE(test::ownedByRootGroup(sim->devicePath()));
     start();
     ASSERT_FALSE(form->FujiEngine->Port->IsOpen());
     const QString permission =
