@@ -3,7 +3,12 @@
 #include "platform/mapfile.h"
 #include "platform/xdg.h"
 
+#include <QFile>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <grp.h>
+#include <sys/stat.h>
 
 namespace lumvane::ports {
 
@@ -26,6 +31,21 @@ QString mappedDevice(const QString& wanted)
     return {};
 }
 
+// The group that may use the device: the one that owns it, or the group
+// that owns serial devices on Debian and its kin when that cannot be told.
+QString deviceGroup(const QString& device)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(device).constData(), &st) == 0 && st.st_gid != 0) {
+        struct group entry {};
+        struct group* found = nullptr;
+        char buffer[4096];
+        if (::getgrgid_r(st.st_gid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->gr_name)
+            return QString::fromLocal8Bit(found->gr_name);
+    }
+    return QStringLiteral("dialout");
+}
+
 } // namespace
 
 QString mapFile() { return xdg::configDir() + QStringLiteral("/ports.conf"); }
@@ -46,6 +66,23 @@ QString devicePath(const QString& portName)
     if (n < 1)
         return {};
     return QStringLiteral("/dev/ttyS%1").arg(n - 1);
+}
+
+bool isPermissionError(int err) { return err == EACCES || err == EPERM; }
+
+QString openProblem(const QString& portName, const QString& device, int err)
+{
+    if (isPermissionError(err))
+        return QStringLiteral("%1 (%2): permission denied - add your user to the %3 group and log in again")
+            .arg(portName, device, deviceGroup(device));
+    if (err != ENOENT && err != ENOTDIR && err != ENODEV && err != ENXIO)
+        return {};
+    if (device.isEmpty())
+        return QStringLiteral("%1 is not mapped to a device - map it in %2").arg(portName, mapFile());
+    if (err == ENODEV || err == ENXIO)
+        return QStringLiteral("%1 is mapped to %2, which has no serial port behind it - map it in %3")
+            .arg(portName, device, mapFile());
+    return QStringLiteral("%1 is mapped to %2, which does not exist - map it in %3").arg(portName, device, mapFile());
 }
 
 } // namespace lumvane::ports

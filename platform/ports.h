@@ -19,4 +19,14 @@ QString mapFile();
 // mapped nor of the form "COMn:" with n >= 1.
 QString devicePath(const QString& portName);
 
+// What the user is told when the device of a port could not be opened for a
+// reason the user can mend, naming the port, the device and what to do: no
+// permission on the device (err EACCES or EPERM), or no such device (ENOENT,
+// ENOTDIR, ENODEV, ENXIO). Empty for any other reason (a busy port keeps the
+// texts of the Windows codes).
+QString openProblem(const QString& portName, const QString& device, int err);
+
+// True when err says the device may not be opened by this user.
+bool isPermissionError(int err);
+
 } // namespace lumvane::ports

@@ -860,8 +860,10 @@ void tcamerapanel::Button5Click()
         return;
     }
     Label16->setText(QStringLiteral("Camera is NOT connected"));
+    // A port the user cannot open is named with what to do about it.
     if (ask(PromptKind::Confirmation,
-            QStringLiteral("KX-Lumvane cannot communicate with the camera.  Do you want to run the Connection Wizard ?"),
+            WithOpenProblem(*engine().Port, QStringLiteral("KX-Lumvane cannot communicate with the camera.  Do you want "
+                                                           "to run the Connection Wizard ?")),
             YesButton | NoButton | CancelButton, YesButton) == YesButton)
         ConnectionWizard1Click();
 }

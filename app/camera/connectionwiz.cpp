@@ -1,6 +1,7 @@
 #include "app/camera/connectionwiz.h"
 
 #include "camera/qv/qvengine.h"
+#include "platform/ports.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -25,6 +26,7 @@ public:
     void ChangePort(const QString& portName) override { engine_.ChangePort(portName); }
     int TestConnection(QString& text, int& errorCode) override { return engine_.TestConnection(text, errorCode); }
     QString StatusText(int status) const override { return tqvProtocolEngine::ConnectionStatusText(status); }
+    const tcomport& Port() const override { return *engine_.Port; }
 
 private:
     tqvProtocolEngine& engine_;
@@ -44,6 +46,13 @@ QString PortErrorText(int code)
     case 31: return QStringLiteral("Port not found (31)");
     default: return QStringLiteral("Win32 code %1").arg(code);
     }
+}
+
+QString PortErrorText(int code, const tcomport& port)
+{
+    if (!port.IsOpen() && ports::isPermissionError(port.OpenErrno()))
+        return QStringLiteral("Permission denied");
+    return PortErrorText(code);
 }
 
 Tconnectionwiz::Tconnectionwiz(QWidget* parent)
@@ -67,7 +76,9 @@ Tconnectionwiz::Tconnectionwiz(QWidget* parent)
         ErrorLabels[k] = PlaceLabel(this, ("ErrorLabel" + n).constData(), QRect(columns[2], y, widths[2], 16),
                                     QStringLiteral("None"));
     }
-    Label16 = PlaceLabel(this, "Label16", QRect(0, 180, 369, 16), QString(), Qt::AlignCenter);
+    // Two lines high: a port the user may not open is explained here.
+    Label16 = PlaceLabel(this, "Label16", QRect(0, 180, 369, 34), QString(), Qt::AlignHCenter | Qt::AlignTop);
+    Label16->setWordWrap(true);
     Button1 = PlaceButton(this, "Button1", QRect(16, 222, 105, 25), QStringLiteral("Test All Ports"));
     OKBtn = PlaceButton(this, "OKBtn", QRect(132, 222, 115, 25), QStringLiteral("Use Detected Port"));
     CancelBtn = PlaceButton(this, "CancelBtn", QRect(258, 222, 95, 25), QStringLiteral("Cancel"));
@@ -106,7 +117,16 @@ bool Tconnectionwiz::TestPort(const QString& portName, QLabel* portLabel, QLabel
     int errorCode = 0;
     const int status = engine_->TestConnection(text, errorCode);
     statusLabel->setText(engine_->StatusText(status));
-    errorLabel->setText(PortErrorText(errorCode));
+    // A port that could not be opened for a reason the user can mend says
+    // what to do: in full as the row's tip, and under the table for a port
+    // the user may not open (no other port will do better).
+    const tcomport& port = engine_->Port();
+    const QString problem = port.OpenProblem();
+    errorLabel->setText(PortErrorText(errorCode, port));
+    errorLabel->setToolTip(problem);
+    statusLabel->setToolTip(problem);
+    if (!problem.isEmpty() && ports::isPermissionError(port.OpenErrno()) && Label16->text().isEmpty())
+        Label16->setText(problem);
     statusLabel->repaint();
     errorLabel->repaint();
 
@@ -158,6 +178,8 @@ bool Tconnectionwiz::Execute(tporttester& engine, QString& portName)
     for (int k = 0; k < 8; ++k) {
         StatusLabels[k]->setText(QStringLiteral("Unknown"));
         ErrorLabels[k]->clear();
+        StatusLabels[k]->setToolTip(QString());
+        ErrorLabels[k]->setToolTip(QString());
         setBold(StatusLabels[k], false);
         setBold(PortLabels[k], false);
     }

@@ -14,10 +14,15 @@
 
 namespace lumvane {
 
+class tcomport;
 class tqvProtocolEngine;
 
 // The text of a port's Windows error code.
 QString PortErrorText(int code);
+// The error text of a tested port: "Permission denied" when the port could
+// not be opened for want of permission (code 5 also stands for a busy port),
+// else the text of its code.
+QString PortErrorText(int code, const tcomport& port);
 
 // What the wizard needs of a camera engine: its port, moving it to another
 // port, the connection test and the texts of its statuses.
@@ -30,6 +35,8 @@ public:
     // engine's connection test gives them.
     virtual int TestConnection(QString& text, int& errorCode) = 0;
     virtual QString StatusText(int status) const = 0;
+    // The port the engine works on now.
+    virtual const tcomport& Port() const = 0;
 };
 
 class Tconnectionwiz : public TFixedDialog {

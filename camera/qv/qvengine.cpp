@@ -17,10 +17,14 @@ constexpr int kPingAttempts = 6;
 
 } // namespace
 
-tqvnotconnected::tqvnotconnected(const char* message, tqvProtocolEngine* engine) : Error(message)
+tqvnotconnected::tqvnotconnected(const char* message, tqvProtocolEngine* engine) : Error(resetLink(message, engine)) {}
+
+QString tqvnotconnected::resetLink(const char* message, tqvProtocolEngine* engine)
 {
-    if (engine)
-        engine->forgetLink();
+    if (!engine)
+        return QString::fromLatin1(message);
+    engine->forgetLink();
+    return OpenProblemOr(*engine->Port, message);
 }
 
 uint8_t QvChecksum(QByteArrayView bytes)
@@ -77,10 +81,19 @@ void tqvProtocolEngine::progress(int position)
         OnProgress(this, position, 0, QString());
 }
 
-void tqvProtocolEngine::forgetLink()
+void tqvProtocolEngine::forgetLink(bool letGo)
 {
     SpeedIndex = LinkSpeedIndex;
-    SetBaudIndex(LinkSpeedIndex);
+    if (letGo) {
+        // The device the failure happened on is let go, and the one the port
+        // name maps to now is opened at the link speed (a serial adapter
+        // plugged in again is found).
+        Port->Close();
+        Port->SetBaudIndex(LinkSpeedIndex);
+        Port->Open();
+    } else {
+        SetBaudIndex(LinkSpeedIndex);
+    }
     CameraModel = modelUnknown;
     DcimAccess = false;
 }
@@ -90,6 +103,7 @@ int tqvProtocolEngine::SendCommand(const QByteArray& command, QByteArray& reply,
     if (replyLength > kMaxReplyLength)
         return cmdReplyTooLong;
     reply.clear();
+    Port->EnsureOpen();
     Port->PurgeOutput();
 
     for (int naks = 0;;) {
@@ -194,7 +208,7 @@ void tqvProtocolEngine::ReceiveData(QByteArray& stream)
     }
 }
 
-bool tqvProtocolEngine::Ping()
+bool tqvProtocolEngine::probe()
 {
     for (int attempt = 1; attempt <= kPingAttempts; ++attempt) {
         Port->PurgeInput();
@@ -212,6 +226,14 @@ bool tqvProtocolEngine::Ping()
             break;
         sleepMs(500);
     }
+    return false;
+}
+
+bool tqvProtocolEngine::Ping()
+{
+    Port->EnsureOpen();
+    if (probe())
+        return true;
     forgetLink();
     return false;
 }
@@ -273,10 +295,13 @@ int tqvProtocolEngine::TestConnection(QString& text, int& errorCode)
     errorCode = 0;
     text.clear();
     int status = 0;
-    if (!Port->IsOpen()) {
+    if (!Port->EnsureOpen()) {
         status = 2;
     } else {
-        Ping();
+        // The probe's result does not count; the enquiry below tells, on the
+        // same device.
+        if (!probe())
+            forgetLink(false);
         Port->PurgeInput();
         Port->PurgeOutput();
         const uint8_t enq = ENQ;
@@ -312,8 +337,12 @@ int tqvProtocolEngine::TestConnection(QString& text, int& errorCode)
             }
         }
     }
-    if (status != 1)
+    if (status != 1) {
         errorCode = Port->LastError();
+        // A port that could not be opened has no device to let go.
+        if (status != 2)
+            forgetLink();
+    }
     return status;
 }
 
@@ -375,6 +404,7 @@ void tqvProtocolEngine::SetSlowMode(bool slow)
 
 void tqvProtocolEngine::SendRawString(const QByteArray& text)
 {
+    Port->EnsureOpen();
     SetBaudIndex(LinkSpeedIndex);
     int written = 0;
     Port->Write(text.constData(), static_cast<int>(text.size()), written);

@@ -64,8 +64,8 @@ public:
     using NotifyEvent = std::function<void(tqvProtocolEngine* sender)>;
 
     // Opens the port at the link speed. A port that cannot be opened is not
-    // an error here: every later command fails with tqvnotconnected. The
-    // speed index argument is not used.
+    // an error here: every later exchange tries to open it again and fails
+    // with tqvnotconnected while it cannot. The speed index argument is not used.
     tqvProtocolEngine(const QString& portName, bool slowMode, uint8_t speedIndex = LinkSpeedIndex);
     ~tqvProtocolEngine();
     tqvProtocolEngine(const tqvProtocolEngine&) = delete;
@@ -200,8 +200,11 @@ public:
 private:
     friend class tqvnotconnected;
 
-    // After a link failure: back to the link speed, model forgotten.
-    void forgetLink();
+    // After a link failure: back to the link speed, model forgotten. letGo
+    // also closes the device and opens the one the port name maps to now.
+    void forgetLink(bool letGo = true);
+    // Ping's enquiries, without the reset after a failure.
+    bool probe();
     // After "QR" or "QX": the port back at the link speed.
     void backToLinkSpeed();
     bool writeByte(uint8_t b);

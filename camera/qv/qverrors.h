@@ -14,11 +14,18 @@ inline constexpr const char* QvNotConnectedText
 inline constexpr const char* QvNotCommunicatingText
     = "Camera is not communicating properly;  check and reset";
 
-// A link failure. Making one puts the engine back to the link speed and
-// makes it forget the camera model, so a handler can simply try again.
+// A link failure. Making one puts the engine back to the link speed on the
+// device the port name maps to now (the device the failure happened on is
+// closed) and makes it forget the camera model, so a handler can simply try
+// again. When the port cannot be opened for a reason the user can mend, the
+// message says that reason instead.
 class tqvnotconnected : public Error {
 public:
     tqvnotconnected(const char* message, tqvProtocolEngine* engine);
+
+private:
+    // Resets the engine's link; the text the exception carries.
+    static QString resetLink(const char* message, tqvProtocolEngine* engine);
 };
 
 class tqvlowvoltage : public Error {

@@ -57,22 +57,48 @@ tcomport::~tcomport() { Close(); }
 
 QString tcomport::DevicePath() const { return ports::devicePath(params_.PortName); }
 
+QString tcomport::OpenProblem() const
+{
+    if (IsOpen() || openErrno_ == 0)
+        return {};
+    return ports::openProblem(params_.PortName, openedDevice_, openErrno_);
+}
+
+QString WithOpenProblem(const tcomport& port, const QString& text)
+{
+    const QString problem = port.OpenProblem();
+    return problem.isEmpty() ? text : problem + QStringLiteral("\n\n") + text;
+}
+
+QString OpenProblemOr(const tcomport& port, const char* text)
+{
+    const QString problem = port.OpenProblem();
+    return problem.isEmpty() ? QString::fromLatin1(text) : problem;
+}
+
 void tcomport::settle(int ms) const
 {
     if (slow_ && policy_.settleWaits)
         clockService().sleepMs(ms);
 }
 
+void tcomport::keepError(int err)
+{
+    lastErrno_ = err;
+    lastError_ = termline::windowsError(err);
+}
+
 int tcomport::fail(int err)
 {
-    lastError_ = termline::windowsError(err);
+    keepError(err);
     return -1;
 }
 
 void tcomport::Open()
 {
     Close();
-    int fd = termline::openDevice(DevicePath());
+    openedDevice_ = DevicePath();
+    int fd = termline::openDevice(openedDevice_);
     int err = errno;
     if (fd >= 0 && !termline::lockExclusive(fd)) {
         err = errno;
@@ -82,9 +108,11 @@ void tcomport::Open()
     if (slow_)
         clockService().sleepMs(1000);
     if (fd < 0) {
-        lastError_ = termline::windowsError(err);
+        openErrno_ = err;
+        keepError(err);
         return;
     }
+    openErrno_ = 0;
     fd_ = fd;
     try {
         // Nothing from before this open is wanted (the driver queues have
@@ -95,9 +123,17 @@ void tcomport::Open()
             clockService().sleepMs(1000);
     } catch (const LineSettingsError& e) {
         // The caller sees a closed port; the code says why.
-        lastError_ = termline::windowsError(e.err);
+        openErrno_ = e.err;
+        keepError(e.err);
         Close();
     }
+}
+
+bool tcomport::EnsureOpen()
+{
+    if (!IsOpen() || DevicePath() != openedDevice_)
+        Open();
+    return IsOpen();
 }
 
 void tcomport::Close()

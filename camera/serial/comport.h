@@ -3,7 +3,10 @@
 // by name ("COM1:".."COM8:", turned into a device by the port map), set to
 // raw 8-bit transfer, read and written synchronously with total time-outs.
 // Open never raises: a port that cannot be opened stays closed and keeps the
-// Windows error code of the failure (2 missing device, 5 busy or locked).
+// Windows error code of the failure (2 missing device, 5 busy, locked or
+// forbidden) and the system's reason, from which the user is told what to do.
+// Every Open looks the port name up in the port map again, so a device
+// mapped anew, or a serial adapter plugged in again, is found.
 //
 // Slow mode serves an infrared adapter: RTS is raised too and the port adds
 // settling waits around opening and setting the line.
@@ -71,6 +74,10 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     void Open();
     void Close();
+    // Before an exchange: opens the port when it is closed, or again when the
+    // port map now names another device than the one it has open (the map
+    // mended, a serial adapter plugged in under another name). True when open.
+    bool EnsureOpen();
 
     // One synchronous write or read. 0 when the system calls succeeded, also
     // when the time-out cut the transfer short (compare count and done);
@@ -101,14 +108,25 @@ public:
     const tcomdcb& Dcb() const { return dcb_; }
     // Windows error code of the last failed open, read or write; 0 when none failed yet.
     int LastError() const { return lastError_; }
-    // The device the port name maps to.
+    // The system's error number behind LastError.
+    int LastSystemError() const { return lastErrno_; }
+    // The device the port name maps to now (the map is read again on every call).
     QString DevicePath() const;
+    // The device the last Open tried (the map as it was then).
+    const QString& OpenedDevice() const { return openedDevice_; }
+    // The system's error number of the last failed Open; 0 when the last Open succeeded.
+    int OpenErrno() const { return openErrno_; }
+    // While the port is closed because its last Open failed for a reason the
+    // user can mend (no permission, no such device): what to tell the user,
+    // naming the port and the device. Otherwise empty.
+    QString OpenProblem() const;
 
 private:
     void setparams();
     void settle(int ms) const;
     int readFor(void* buffer, int count, int& read, bool endOnSilence);
     int fail(int err);
+    void keepError(int err);
 
     tcommparams params_;
     tcomportpolicy policy_;
@@ -116,6 +134,15 @@ private:
     int fd_ = -1;
     bool slow_ = false;
     int lastError_ = 0;
+    int lastErrno_ = 0;
+    int openErrno_ = 0;
+    QString openedDevice_;
 };
+
+// text, preceded by the port's open problem in a paragraph of its own when
+// it has one.
+QString WithOpenProblem(const tcomport& port, const QString& text);
+// The port's open problem when it has one, in place of a link failure's text.
+QString OpenProblemOr(const tcomport& port, const char* text);
 
 } // namespace lumvane

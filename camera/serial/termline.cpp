@@ -62,7 +62,25 @@ int speedOf(const termios2& t)
 bool getTermios(int fd, termios2& t) { return ::ioctl(fd, TCGETS2, &t) == 0; }
 bool putTermios(int fd, const termios2& t) { return ::ioctl(fd, TCSETS2, &t) == 0; }
 
+DeviceOpener& installedOpener()
+{
+    static DeviceOpener opener;
+    return opener;
+}
+
 } // namespace
+
+DeviceOpener setDeviceOpener(DeviceOpener opener)
+{
+    DeviceOpener replaced = std::move(installedOpener());
+    installedOpener() = std::move(opener);
+    return replaced;
+}
+
+int systemOpen(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
 
 int openDevice(const QString& path)
 {
@@ -70,7 +88,9 @@ int openDevice(const QString& path)
         errno = ENOENT;
         return -1;
     }
-    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (const DeviceOpener& opener = installedOpener())
+        return opener(path);
+    return systemOpen(path);
 }
 
 bool setLine(int fd, const LineSettings& s)

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace lumvane::termline {
 
 // How a port wants its line: raw 8-bit transfer, no flow control.
@@ -50,6 +52,16 @@ void closePseudoTerminal(PseudoTerminal& pty);
 // terminal, non-blocking (reads and writes wait through poll()). -1 and errno
 // on failure.
 int openDevice(const QString& path);
+
+// What opens a device for openDevice: the system's open(), or a stand-in
+// that a test puts in its place (one that refuses a device as the system
+// would, setting errno). Returns -1 and errno, or the descriptor.
+using DeviceOpener = std::function<int(const QString& path)>;
+// Installs an opener (an empty one puts the system's back) and returns the
+// one it replaces.
+DeviceOpener setDeviceOpener(DeviceOpener opener);
+// The system's open() as openDevice uses it.
+int systemOpen(const QString& path);
 
 // Puts the line into raw mode with the given format. false and errno when the
 // device refuses (not a terminal, a format the device cannot do).

@@ -8,6 +8,7 @@
 #include "library/pixel/jpegimage.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/ports.h"
 #include "platform/prompt.h"
 #include "platform/sound.h"
 #include "tests/camera-link/link_fixture.h"
@@ -27,6 +28,7 @@ namespace lumvane::test {
 namespace {
 
 using qvsim::ModelKind;
+using test::BarePty;
 
 class SerialAutoCapture : public ::testing::Test {
 protected:
@@ -258,14 +260,28 @@ TEST_F(SerialAutoCapture, TheSingleFileIsWrittenAtTheChosenSizeAndSentNowhereEls
 
 TEST_F(SerialAutoCapture, NoCameraWithDeletingOnEndsAtOnceWithTheLinkMessage)
 {
-    start(ModelKind::Classic, {});
-    auto& a = form->AutoCaptureData;
-    a.deleteFromCamera = 1;
-    a.saveEachPicture = 1;
-    run();
-    EXPECT_EQ(prompts.texts(), QStringList{QString::fromLatin1(QvNotConnectedText)});
-    EXPECT_TRUE(written().isEmpty());
-    expectIdle();
+    // A device without a camera gives the link's message; a port whose
+    // device is not there says so, naming the map file.
+    for (const bool deviceThere : {true, false}) {
+        SCOPED_TRACE(deviceThere ? "device without a camera" : "no device");
+        start(ModelKind::Classic, {});
+        BarePty silent;
+        if (deviceThere)
+            mapPort(QStringLiteral("COM2:"), silent.path());
+        auto& a = form->AutoCaptureData;
+        a.deleteFromCamera = 1;
+        a.saveEachPicture = 1;
+        prompts.clear();
+        run();
+        EXPECT_EQ(prompts.texts(),
+                  QStringList{deviceThere ? QString::fromLatin1(QvNotConnectedText)
+                                          : QStringLiteral("COM2: is mapped to /nonexistent/camera, which does not "
+                                                           "exist - map it in ")
+                                                + ports::mapFile()});
+        EXPECT_TRUE(written().isEmpty());
+        expectIdle();
+        form.reset();
+    }
 }
 
 TEST_F(SerialAutoCapture, ACameraWithFoldersIsCopiedFolderByFolderWithoutDeleting)
@@ -346,6 +362,35 @@ TEST_F(SerialAutoCapture, AStopWhileWaitingForTheCameraEndsTheRunQuietly)
     });
     EXPECT_TRUE(waiting);
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    expectIdle();
+}
+
+// The camera turns up on a device the port was not mapped to when the run
+// started (the map mended, an adapter plugged in under a new name): the
+// run's waiting pings find it there without a restart.
+TEST_F(SerialAutoCapture, ACameraOnANewlyMappedDeviceIsFoundByTheWaitingRun)
+{
+    start(ModelKind::Classic, {});
+    form->AutoCaptureData.saveEachPicture = 1;
+    qvsim::Simulator::Options options;
+    options.model = ModelKind::Classic;
+    qvsim::Simulator late(options);
+    ASSERT_FALSE(late.devicePath().isEmpty());
+    qvsim::storeOf(late).with([](qvsim::CameraState& s) {
+        s.timeScale = 4;
+        s.pictures = {qvsim::classicPicture(false, 1)};
+    });
+    const qint64 begin = clock.monotonicMs();
+    bool mapped = false;
+    runUntil([&] {
+        if (!mapped && form->RoundLeds[10]->LedStatus() == TLedStatus::lsOn && clock.monotonicMs() - begin > 1500) {
+            mapped = true;
+            mapPort(QStringLiteral("COM2:"), late.devicePath());
+        }
+        return written().contains(QStringLiteral("autocap000.jpg"));
+    });
+    EXPECT_TRUE(mapped);
+    EXPECT_EQ(written(), QStringList{"autocap000.jpg"});
     expectIdle();
 }
 

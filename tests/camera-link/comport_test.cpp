@@ -1,12 +1,15 @@
 #include "camera/serial/comport.h"
 
 #include "platform/edition.h"
+#include "platform/ports.h"
 #include "tests/camera-link/link_fixture.h"
 #include "tests/support/test_env.h"
 
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace lumvane;
 using test::BarePty;
@@ -275,4 +278,72 @@ TEST_F(ComPortTest, FujiEditionPortDiffers)
     EXPECT_FALSE(port.Dcb().dtr);
     EXPECT_TRUE(port.Dcb().rts);
     EXPECT_TRUE(waits.waits.empty());
+}
+
+// A port that cannot be opened keeps, besides its Windows code, what the
+// user is told: for a device the user may not open and for a device that is
+// not there, never for a busy one ("Already Open" is right there).
+TEST_F(ComPortTest, RefusedOpensKeepTheReasonTheUserCanMend)
+{
+    test::RefusedDevices system;
+    const QString forbidden = test::refusedDevicePath(QStringLiteral("ttyUSB0"));
+    system.refuse(forbidden, EACCES);
+    tcomport holder(paramsFor(QStringLiteral("COM3:")));
+    holder.Open();
+    ASSERT_TRUE(holder.IsOpen());
+    const QString map = ports::mapFile();
+    const struct {
+        const char* port;
+        QString device;
+        int code;
+        QString problem;
+    } cases[] = {
+        {"COM2:", forbidden, 5,
+         "COM2: (" + forbidden + "): permission denied - add your user to the dialout group and log in again"},
+        {"COM4:", QStringLiteral("/nonexistent/ttyS3"), 2,
+         "COM4: is mapped to /nonexistent/ttyS3, which does not exist - map it in " + map},
+        {"COM5:", pty.path(), 5, ""}, // held by the port above
+    };
+    for (const auto& c : cases) {
+        test::mapPort(QLatin1String(c.port), c.device);
+        tcomport port(paramsFor(QLatin1String(c.port)));
+        port.Open();
+        EXPECT_FALSE(port.IsOpen()) << c.port;
+        EXPECT_EQ(port.LastError(), c.code) << c.port;
+        EXPECT_EQ(port.OpenedDevice(), c.device) << c.port;
+        EXPECT_EQ(port.OpenProblem(), c.problem) << c.port;
+        EXPECT_EQ(WithOpenProblem(port, QStringLiteral("Question ?")),
+                  c.problem.isEmpty() ? QStringLiteral("Question ?") : c.problem + QStringLiteral("\n\nQuestion ?"));
+    }
+
+    // Once the user may open the device, the problem is gone with the open.
+    BarePty adapter;
+    test::mapPort(QStringLiteral("COM2:"), adapter.path());
+    tcomport port(paramsFor(QStringLiteral("COM2:")));
+    system.refuse(adapter.path(), EACCES);
+    port.Open();
+    EXPECT_FALSE(port.OpenProblem().isEmpty());
+    system.allow(adapter.path());
+    port.Open();
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_EQ(port.OpenErrno(), 0);
+    EXPECT_EQ(port.OpenProblem(), QString());
+}
+
+// Every Open looks the port name up in the map again: a port mapped anew
+// between two opens is opened at its new device.
+TEST_F(ComPortTest, EveryOpenLooksThePortUpAgain)
+{
+    tcomport port(paramsFor(QStringLiteral("COM3:")));
+    port.Open();
+    ASSERT_TRUE(port.IsOpen());
+    BarePty replugged;
+    test::mapPort(QStringLiteral("COM3:"), replugged.path());
+    EXPECT_TRUE(port.WriteByte(0x05)); // still the device it opened
+    port.Open();
+    ASSERT_TRUE(port.IsOpen());
+    EXPECT_EQ(port.OpenedDevice(), replugged.path());
+    EXPECT_TRUE(port.WriteByte(0x06));
+    EXPECT_EQ(pty.takeFromHost(), QByteArray("\x05"));
+    EXPECT_EQ(replugged.takeFromHost(), QByteArray("\x06"));
 }

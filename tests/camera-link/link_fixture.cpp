@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMap>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -26,6 +27,27 @@ void mapPort(const QString& portName, const QString& device)
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         file.write((it.key() + QLatin1Char('=') + it.value() + QLatin1Char('\n')).toUtf8());
 }
+
+RefusedDevices::RefusedDevices()
+{
+    saved_ = termline::setDeviceOpener([this](const QString& path) {
+        asked << path;
+        const auto it = refused_.constFind(path);
+        if (it == refused_.constEnd())
+            return termline::systemOpen(path);
+        errno = *it;
+        return -1;
+    });
+}
+
+RefusedDevices::~RefusedDevices() { termline::setDeviceOpener(std::move(saved_)); }
+
+bool ownedByRootGroup(const QString& device)
+{
+    return ::chown(QFile::encodeName(device).constData(), static_cast<uid_t>(-1), 0) == 0;
+}
+
+QString refusedDevicePath(const QString& name) { return QStringLiteral("/nonexistent/%1").arg(name); }
 
 BarePty::BarePty() : pty_(termline::openPseudoTerminal()) {}
 

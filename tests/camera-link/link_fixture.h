@@ -6,7 +6,9 @@
 #include "camera/serial/termline.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -35,6 +37,34 @@ public:
 private:
     termline::PseudoTerminal pty_;
 };
+
+// Devices the system refuses to open for their lifetime, each with its errno
+// (EACCES: a device the user may not open); every other device opens as
+// usual. Also records every device asked for.
+class RefusedDevices {
+public:
+    RefusedDevices();
+    ~RefusedDevices();
+    RefusedDevices(const RefusedDevices&) = delete;
+    RefusedDevices& operator=(const RefusedDevices&) = delete;
+
+    void refuse(const QString& device, int err) { refused_[device] = err; }
+    void allow(const QString& device) { refused_.remove(device); }
+    QStringList asked;
+
+private:
+    QMap<QString, int> refused_;
+    termline::DeviceOpener saved_;
+};
+
+// Gives a device to the root group, whose name the texts never give (they
+// then name the dialout group), as a pseudo-terminal's own group may differ
+// between machines. False when the group cannot be changed.
+bool ownedByRootGroup(const QString& device);
+
+// A device path that does not exist and whose group cannot be told (the
+// texts then name the dialout group), for a stand-in to refuse.
+QString refusedDevicePath(const QString& name);
 
 // A clock service that records the plain sleeps instead of sleeping; the
 // time of day and the monotonic clock stay real. Installed for its lifetime.

@@ -1,11 +1,17 @@
 #include "camera/qv/qvengine.h"
 
+#include "platform/ports.h"
 #include "tests/camera-link/link_fixture.h"
+#include "tests/support/helpers.h"
+#include "tests/support/test_env.h"
 #include "tools/qvsim/qvsim.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 using namespace lumvane;
@@ -13,6 +19,7 @@ using qvsim::BlockFault;
 using qvsim::Direction;
 using qvsim::Faults;
 using qvsim::Simulator;
+using test::BarePty;
 
 namespace {
 
@@ -619,4 +626,88 @@ TEST(QvErrors, MessagesAndLinkReset)
     EXPECT_EQ(engine.Port->Params().SpeedIndex, 6);
     EXPECT_EQ(engine.CameraModel, 0);
     EXPECT_FALSE(engine.DcimAccess);
+}
+
+// The port's device changes while the engine runs (the map mended, a serial
+// adapter plugged in again): after a failed exchange the next one, whichever
+// it is, runs on the device the map names then.
+TEST_F(QvLinkTest, ARemappedPortIsOpenedAtItsNewDeviceByTheNextExchange)
+{
+    const QString map = ports::mapFile();
+    const QString missing = QStringLiteral("/nonexistent/ttyUSB0");
+    const auto ping = [](tqvProtocolEngine& e) { EXPECT_TRUE(e.Ping()); };
+    const auto count = [](tqvProtocolEngine& e) { EXPECT_NO_THROW(e.GetPictureCount()); };
+    const auto testConnection = [](tqvProtocolEngine& e) {
+        QString text;
+        int code = -1;
+        EXPECT_EQ(e.TestConnection(text, code), 1);
+    };
+    const struct {
+        const char* what;
+        bool missingFirst; // else a device without a camera
+        QString failure;
+        std::function<void(tqvProtocolEngine&)> next;
+    } cases[] = {
+        {"ping after a missing device", true,
+         "COM3: is mapped to " + missing + ", which does not exist - map it in " + map, ping},
+        {"command after a silent device", false, QString::fromLatin1(QvNotConnectedText), count},
+        {"connection test after a silent device", false, QString::fromLatin1(QvNotConnectedText), testConnection},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BarePty silent;
+        test::mapPort(QStringLiteral("COM3:"), c.missingFirst ? missing : silent.path());
+        tqvProtocolEngine moved(QStringLiteral("COM3:"), false);
+        moved.Port->SetReadTimeout(400);
+        EXPECT_EQ(test::errorText([&] { moved.GetPictureCount(); }), c.failure);
+        EXPECT_FALSE(moved.Ping());
+        // The camera's device is mapped, and free for the moved engine.
+        test::mapPort(QStringLiteral("COM3:"), sim->devicePath());
+        engine->Port->Close();
+        c.next(moved);
+        EXPECT_EQ(moved.Port->OpenedDevice(), sim->devicePath());
+        moved.Port->Close();
+    }
+}
+
+// An adapter pulled and plugged in again under the same name: the exchange
+// that fails on the gone device lets it go, and the next runs on the new one.
+TEST_F(QvLinkTest, AFailedExchangeLetsTheGoneDeviceGo)
+{
+    engine.reset();
+    BarePty adapter;
+    const QString link = test::freshDir(QStringLiteral("replug")) + QStringLiteral("/ttyUSB0");
+    ASSERT_TRUE(QFile::link(adapter.path(), link));
+    test::mapPort(QStringLiteral("COM3:"), link);
+    tqvProtocolEngine replugged(QStringLiteral("COM3:"), false);
+    ASSERT_TRUE(replugged.Port->IsOpen());
+    adapter.hangUp();
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(sim->devicePath(), link));
+    EXPECT_FALSE(replugged.Ping());
+    EXPECT_TRUE(replugged.Ping());
+}
+
+// A device the user may not open is named with what to do, in place of the
+// link failure's text, until the user may.
+TEST_F(QvLinkTest, ADeviceTheUserMayNotOpenIsNamedWithWhatToDo)
+{
+    engine.reset();
+    test::RefusedDevices system;
+    system.refuse(sim->devicePath(), EACCES);
+    ASSERT_TRUE(test::ownedByRootGroup(sim->devicePath()));
+    tqvProtocolEngine refused(QStringLiteral("COM3:"), false);
+    EXPECT_FALSE(refused.Port->IsOpen());
+    const QString text =
+        QStringLiteral("COM3: (%1): permission denied - add your user to the dialout group and log in again")
+            .arg(sim->devicePath());
+    EXPECT_EQ(test::errorText([&] { refused.GetPictureCount(); }), text);
+    QString reply;
+    int code = -1;
+    EXPECT_EQ(refused.TestConnection(reply, code), 2);
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(refused.Port->OpenProblem(), text);
+    system.allow(sim->devicePath());
+    EXPECT_TRUE(refused.Ping());
+    EXPECT_EQ(refused.Port->OpenProblem(), QString());
 }

@@ -3,7 +3,9 @@
 #include "app/camera/camdialogs.h"
 #include "app/camera/connectionwiz.h"
 #include "library/camerapic/conversion.h"
+#include "platform/ports.h"
 #include "platform/prompt.h"
+#include "tests/camera-link/link_fixture.h"
 #include "tests/campanel/panel_fixture.h"
 
 #include <QApplication>
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+
+#include <cerrno>
 
 namespace lumvane {
 namespace {
@@ -398,8 +402,12 @@ TEST_F(PanelTest, TestCommunicationsAndTheWizardStoreThePort)
     });
     panel->Button5->click();
     EXPECT_EQ(panel->Label16->text(), QStringLiteral("Camera is NOT connected"));
+    // The question says first that the port's device is not there.
     EXPECT_EQ(prompts.texts(),
-              QStringList{"KX-Lumvane cannot communicate with the camera.  Do you want to run the Connection Wizard ?"});
+              QStringList{QStringLiteral("COM1: is mapped to %1, which does not exist - map it in %2\n\n"
+                                         "KX-Lumvane cannot communicate with the camera.  Do you want to run the "
+                                         "Connection Wizard ?")
+                              .arg(test::missingDevice(1), ports::mapFile())});
     EXPECT_EQ(host.config.portName.text(), QStringLiteral("COM3:"));
     EXPECT_EQ(panel->ComboBox2->currentIndex(), 2);
     EXPECT_EQ(engine->PortName, QStringLiteral("COM3:"));
@@ -431,6 +439,51 @@ TEST_F(PanelTest, SettingsBoxesDriveTheEngine)
     panel->SpeedButton11->click();
     EXPECT_EQ(host.contact.lowBatteryThreshold, 45);
     EXPECT_DOUBLE_EQ(engine->LowVoltage, 4.5);
+}
+
+// A port whose device the user may not open: Ctrl+T and Test Communications
+// name the port, the device and what to do. Once the user may, the same
+// port works without a restart, as it does after the map is mended.
+TEST_F(PanelTest, APortTheUserCannotOpenIsNamedAndWorksOnceMended)
+{
+    start(ModelKind::Classic, [](qvsim::CameraState& s) { s.pictures = test::classicPictures(2); });
+    test::RefusedDevices system;
+    system.refuse(sim->devicePath(), EACCES);
+    ASSERT_TRUE(test::ownedByRootGroup(sim->devicePath()));
+    engine->Port->Open(); // as at a start without permission
+    ASSERT_FALSE(engine->Port->IsOpen());
+    const QString permission =
+        QStringLiteral("COM3: (%1): permission denied - add your user to the dialout group and log in again")
+            .arg(sim->devicePath());
+    const QString question =
+        QStringLiteral("KX-Lumvane cannot communicate with the camera.  Do you want to run the Connection Wizard ?");
+
+    EXPECT_EQ(test::errorText([&] { panel->ShowThumbnails1Click(); }), permission);
+    ScriptedPrompts prompts;
+    prompts.queue(NoButton);
+    panel->Button5->click();
+    EXPECT_EQ(panel->Label16->text(), QStringLiteral("Camera is NOT connected"));
+    EXPECT_EQ(prompts.texts(), QStringList{permission + QStringLiteral("\n\n") + question});
+
+    // A port mapped to a device that is not there names the map file.
+    const QString missing = test::missingDevice(3);
+    test::mapPort(QStringLiteral("COM3:"), missing);
+    prompts.clear();
+    prompts.queue(NoButton);
+    panel->Button5->click();
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("COM3: is mapped to %1, which does not exist - map it in %2")
+                                               .arg(missing, ports::mapFile())
+                                           + QStringLiteral("\n\n") + question});
+
+    // The map mended and the user allowed: the next test and Ctrl+T find the camera.
+    test::mapPort(QStringLiteral("COM3:"), sim->devicePath());
+    system.allow(sim->devicePath());
+    prompts.clear();
+    panel->Button5->click();
+    EXPECT_EQ(panel->Label16->text(), QStringLiteral("Camera is connected"));
+    EXPECT_EQ(prompts.texts(), QStringList());
+    panel->ShowThumbnails1Click();
+    EXPECT_EQ(panel->CameraPictureCount, 2);
 }
 
 } // namespace

@@ -2,14 +2,19 @@
 
 #include "app/camera/connectionwiz.h"
 #include "camera/qv/qvengine.h"
+#include "platform/ports.h"
+#include "tests/camera-link/link_fixture.h"
 #include "tests/campanel/support.h"
 #include "tools/qvsim/qvsim.h"
 
 #include <QTimer>
 
+#include <cerrno>
+
 namespace lumvane {
 namespace {
 
+using test::BarePty;
 using test::WhenModal;
 
 QStringList column(const std::array<QLabel*, 8>& labels)
@@ -92,6 +97,78 @@ TEST(ConnectionWizard, NoCameraAnywhereLeavesTheOldPort)
     EXPECT_EQ(status, QStringList(8, QStringLiteral("Port not available")));
     EXPECT_EQ(port, QString());
     EXPECT_EQ(engine.PortName, QStringLiteral("COM2:"));
+}
+
+// A port the user may not open reads "Permission denied" rather than
+// "Already Open"; each failing row's tip names the port, the device and what
+// to do, and the line under the table explains the permission when no
+// camera answers.
+TEST(ConnectionWizard, PortsTheUserCannotOpenSayWhatToDo)
+{
+    test::RefusedDevices system;
+    const QString forbidden = test::refusedDevicePath(QStringLiteral("ttyUSB0"));
+    system.refuse(forbidden, EACCES);
+    const QString missing = test::missingDevice(2);
+    const QString permission = QStringLiteral(
+        "COM1: (%1): permission denied - add your user to the dialout group and log in again").arg(forbidden);
+    const QString notThere =
+        QStringLiteral("COM2: is mapped to %1, which does not exist - map it in %2").arg(missing, ports::mapFile());
+    qvsim::Simulator sim;
+    BarePty busy;
+    tcommparams held = DefaultCommParams;
+    held.PortName = QStringLiteral("COM4:");
+    test::mapPort(QStringLiteral("COM4:"), busy.path());
+    tcomport holder(held);
+    holder.Open();
+    ASSERT_TRUE(holder.IsOpen());
+    test::mapPort(QStringLiteral("COM1:"), forbidden);
+    test::mapPort(QStringLiteral("COM2:"), missing);
+
+    const struct {
+        const char* what;
+        QString com3; // where COM3: leads
+        QStringList errors;
+        QStringList tips;
+        QString below;
+    } cases[] = {
+        {"camera on COM3", sim.devicePath(), {"Permission denied", "Port not found (2)", "No Error", "", "", "", "", ""},
+         {permission, notThere, "", "", "", "", "", ""}, QStringLiteral("Camera found on COM3:")},
+        {"no camera", test::missingDevice(3),
+         {"Permission denied", "Port not found (2)", "Port not found (2)", "Already Open", "Port not found (2)",
+          "Port not found (2)", "Port not found (2)", "Port not found (2)"},
+         {}, permission},
+    };
+    for (int k = 5; k <= 8; ++k)
+        test::mapPort(QStringLiteral("COM%1:").arg(k), test::missingDevice(k));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::mapPort(QStringLiteral("COM3:"), c.com3);
+        tqvProtocolEngine engine(QStringLiteral("COM1:"), false);
+        Tconnectionwiz wiz;
+        QStringList status, errors, tips;
+        QString below;
+        WhenModal answer([&](QWidget* dialog) {
+            wiz.Button1->click();
+            status = column(wiz.StatusLabels);
+            errors = column(wiz.ErrorLabels);
+            for (QLabel* l : wiz.ErrorLabels)
+                tips << l->toolTip();
+            below = wiz.Label16->text();
+            test::pressKey(dialog, Qt::Key_Escape);
+        });
+        QString port;
+        wiz.Execute(engine, port);
+        EXPECT_EQ(status.mid(0, 2), (QStringList{"Port not available", "Port not available"}));
+        EXPECT_EQ(errors, c.errors);
+        if (!c.tips.isEmpty())
+            EXPECT_EQ(tips, c.tips);
+        else
+            EXPECT_EQ(tips.mid(0, 4), (QStringList{permission, notThere,
+                                                   QStringLiteral("COM3: is mapped to %1, which does not exist - map it in %2")
+                                                       .arg(test::missingDevice(3), ports::mapFile()),
+                                                   ""}));
+        EXPECT_EQ(below, c.below);
+    }
 }
 
 // Cancel is noticed between two ports: the port in hand completes, no

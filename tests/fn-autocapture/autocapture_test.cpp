@@ -206,35 +206,57 @@ TEST_F(FnAutoCapture, ThreePicturesAreSavedDeletedOneByOneAndTheSingleFileIsTiny
     expectIdle();
 }
 
+// The camera goes away and comes back with a new picture, on the same
+// device or on another one (an adapter plugged in again under a new name,
+// the map mended): the waiting pings find it without a restart.
 TEST_F(FnAutoCapture, ACameraThatGoesAwayIsWaitedForAndCopiedOnAfterItComesBack)
 {
-    start(1);
-    form->Records.AutoCaptureData.keepWatching = 1;
-    int allCaptured = 0;
-    bool waited = false;
-    form->onState = [&](std::uint8_t state, int) {
-        if (state == 3 && ++allCaptured == 1) {
-            sim->changeFaults([](fujisim::Faults& f) { f.silent = true; });
-        } else if (state == 0 && allCaptured == 1 && !waited) {
-            waited = true;
-            EXPECT_EQ(lamps(), QStringLiteral("1000"));
-            EXPECT_EQ(form->Label37->text(), QStringLiteral("Camera disconnected"));
-            sim->store().with([](fujisim::CameraState& s) { s.pictures.push_back(shot(2)); });
-            sim->changeFaults([](fujisim::Faults& f) { f.silent = false; });
-        } else if (state == 3 && allCaptured == 2) {
-            form->Button1->click(); // Stop
-        }
-    };
+    for (const bool anotherDevice : {false, true}) {
+        SCOPED_TRACE(anotherDevice ? "back on another device" : "back on the same device");
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        start(1);
+        fujisim::Simulator::Options options;
+        options.camera.pictures = {shot(1), shot(2)};
+        fujisim::Simulator replugged(options);
+        ASSERT_FALSE(replugged.devicePath().isEmpty());
+        form->Records.AutoCaptureData.keepWatching = 1;
+        const qsizetype soundsBefore = sound.played().size();
+        int allCaptured = 0;
+        bool waited = false;
+        form->onState = [&](std::uint8_t state, int) {
+            if (state == 3 && ++allCaptured == 1) {
+                sim->changeFaults([](fujisim::Faults& f) { f.silent = true; });
+            } else if (state == 0 && allCaptured == 1 && !waited) {
+                waited = true;
+                EXPECT_EQ(lamps(), QStringLiteral("1000"));
+                EXPECT_EQ(form->Label37->text(), QStringLiteral("Camera disconnected"));
+                if (anotherDevice) {
+                    test::mapPort(QStringLiteral("COM3:"), replugged.devicePath());
+                } else {
+                    sim->store().with([](fujisim::CameraState& s) { s.pictures.push_back(shot(2)); });
+                    sim->changeFaults([](fujisim::Faults& f) { f.silent = false; });
+                }
+            } else if (state == 3 && allCaptured == 2) {
+                form->Button1->click(); // Stop
+            }
+        };
 
-    run();
+        run();
 
-    EXPECT_TRUE(waited);
-    EXPECT_EQ(allCaptured, 2);
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
-    EXPECT_EQ(filesBelow(out), (QStringList{"autocap000.JPG", "autocap001.JPG"}));
-    EXPECT_EQ(readFile(out + "autocap001.JPG"), shot(2).data);
-    EXPECT_EQ(sound.played(), (QStringList{"connected.wav", "all.wav", "gone.wav", "connected.wav", "all.wav"}));
-    expectIdle();
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(allCaptured, 2);
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+        EXPECT_EQ(filesBelow(out), (QStringList{"autocap000.JPG", "autocap001.JPG"}));
+        EXPECT_EQ(readFile(out + "autocap001.JPG"), shot(2).data);
+        EXPECT_EQ(sound.played().mid(soundsBefore),
+                  (QStringList{"connected.wav", "all.wav", "gone.wav", "connected.wav", "all.wav"}));
+        EXPECT_EQ(form->FujiEngine->Port->OpenedDevice(), anotherDevice ? replugged.devicePath() : sim->devicePath());
+        expectIdle();
+        form->Timer3->stop();
+        form->close();
+        form.reset();
+    }
 }
 
 TEST_F(FnAutoCapture, NumberingSkipsFilesThereBeforeOrArrivingMidRunAndARestartGoesOn)

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QTimer>
 
+#include <cerrno>
+
 namespace lumvane {
 namespace {
 
@@ -79,6 +81,40 @@ TEST_F(FnConnectionWizard, FindsTheCameraOnCom3AndNamesItsModel)
     EXPECT_EQ(fn::PortBoxIndex(port), 2);
     EXPECT_EQ(engine->PortName, QStringLiteral("COM3:"));
     EXPECT_TRUE(engine->Ping());
+}
+
+// A port the user may not open reads "Permission denied", its tip and the
+// line under the table name the port, the device and what to do; the camera
+// on another port is still found.
+TEST_F(FnConnectionWizard, APortTheUserCannotOpenSaysPermissionDenied)
+{
+    start();
+    test::RefusedDevices system;
+    const QString forbidden = test::refusedDevicePath(QStringLiteral("ttyUSB0"));
+    system.refuse(forbidden, EACCES);
+    test::mapPort(QStringLiteral("COM2:"), forbidden);
+    const QString permission = QStringLiteral(
+        "COM2: (%1): permission denied - add your user to the dialout group and log in again").arg(forbidden);
+    for (const bool cameraThere : {false, true}) {
+        SCOPED_TRACE(cameraThere ? "camera on COM3" : "no camera");
+        test::mapPort(QStringLiteral("COM3:"), cameraThere ? sim->devicePath() : missing(3));
+        fn::Tconnectionwiz wiz;
+        QStringList errors;
+        QString tip, line;
+        WhenModal answer([&](QWidget* dialog) {
+            wiz.Button1->click();
+            errors = column(wiz.ErrorLabels);
+            tip = wiz.ErrorLabels[1]->toolTip();
+            line = wiz.Label16->text();
+            test::pressKey(dialog, Qt::Key_Escape);
+        });
+        QString port;
+        wiz.Execute(*engine, port);
+        EXPECT_EQ(errors.mid(0, 3), (QStringList{"Port not found (2)", "Permission denied",
+                                                 cameraThere ? "No Error" : "Port not found (2)"}));
+        EXPECT_EQ(tip, permission);
+        EXPECT_EQ(line, cameraThere ? QStringLiteral("DS-7 camera found on COM3:") : permission);
+    }
 }
 
 // A camera that acknowledges the enquiry but refuses the model command:

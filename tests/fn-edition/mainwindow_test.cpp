@@ -18,6 +18,7 @@
 #include "platform/prompt.h"
 #include "platform/xdg.h"
 #include "tests/camera-link/link_fixture.h"
+#include "tests/support/helpers.h"
 #include "tests/support/test_env.h"
 #include "tools/fujisim/fujisim.h"
 
@@ -33,6 +34,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace lumvane;
 using lumvane::test::readFile;
@@ -344,6 +347,38 @@ TEST_F(FnWindow, TestCommunicationsWithAndWithoutACamera)
     EXPECT_EQ(wizards, 1);
     EXPECT_EQ(form->Records.ConfigData.portName.text(), QStringLiteral("COM6:"));
     EXPECT_EQ(form->ComboBox2->currentIndex(), 5);
+}
+
+// A port whose device the user may not open: Ctrl+T and Test Communications
+// name the port, the device and what to do; once the user may, the same
+// engine finds the camera without a restart.
+TEST_F(FnWindow, APortTheUserCannotOpenIsNamedAndWorksOnceAllowed)
+{
+    camera(2);
+    test::RefusedDevices system;
+    system.refuse(sim->devicePath(), EACCES);
+    ASSERT_TRUE(test::ownedByRootGroup(sim->devicePath()));
+    start();
+    ASSERT_FALSE(form->FujiEngine->Port->IsOpen());
+    const QString permission =
+        QStringLiteral("COM3: (%1): permission denied - add your user to the dialout group and log in again")
+            .arg(sim->devicePath());
+    EXPECT_EQ(test::errorText([&] { showThumbnails(); }), permission);
+    prompts.clear();
+    prompts.queue(NoButton);
+    form->Button5->click();
+    EXPECT_EQ(form->Label16->text(), QStringLiteral("Camera is NOT connected"));
+    EXPECT_EQ(prompts.texts(),
+              QStringList{permission + QStringLiteral("\n\nFN-Lumvane cannot communicate with the camera.  Do you want "
+                                                      "to run the Connection Wizard ?")});
+
+    system.allow(sim->devicePath());
+    prompts.clear();
+    form->Button5->click();
+    EXPECT_TRUE(form->Label16->text().endsWith(QStringLiteral(" connected OK"))) << qPrintable(form->Label16->text());
+    showThumbnails();
+    EXPECT_EQ(form->CameraPictureCount, 2);
+    EXPECT_EQ(prompts.texts(), QStringList());
 }
 
 TEST_F(FnWindow, DoubleClicksFetchTheThumbnailThenThePictureSavedByItsName)

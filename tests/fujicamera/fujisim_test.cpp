@@ -3,17 +3,27 @@
 
 #include "tests/fujicamera/fixture.h"
 
+#include "platform/ports.h"
 #include "tests/camera-link/link_fixture.h"
 #include "tests/support/test_env.h"
 
 #include <QFile>
 #include <QProcess>
 
+#include <csignal>
+#include <memory>
 #include <thread>
 
 using namespace lumvane;
 using fujisim::Direction;
 using fujisim::Simulator;
+
+namespace {
+
+// How long a stop signal may take to end the simulator in these tests.
+constexpr int kStopBoundMs = 10000;
+
+} // namespace
 
 TEST(FujiSim, TranscriptRecordsDirectionTimeSpeedAndLineFormatAndPacesAtTheLineRate)
 {
@@ -95,6 +105,80 @@ TEST(FujiSim, CameraAtAnotherSpeedHearsGarbleUntilItFallsBack)
     EXPECT_TRUE(engine.Ping());
 }
 
+// The simulator ends cleanly on SIGTERM or SIGINT, also when it was
+// started with them ignored (a shell's background job, a parent that ignores
+// them), whatever the camera is doing.
+TEST(FujiSim, StopSignalsEndTheProgramWithinASecond)
+{
+    const struct {
+        int signal;
+        bool ignoredAtStart;
+        bool midTransfer;
+    } cases[] = {
+        {SIGTERM, false, false}, {SIGTERM, true, false}, {SIGINT, true, false}, {SIGTERM, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.ignoredAtStart ? " ignored" : "")
+                                        << (c.midTransfer ? " mid-transfer" : ""));
+        QProcess program;
+        if (c.ignoredAtStart)
+            program.setChildProcessModifier([] {
+                std::signal(SIGTERM, SIG_IGN);
+                std::signal(SIGINT, SIG_IGN);
+            });
+        program.start(QStringLiteral(FUJISIM_PROGRAM), {QStringLiteral("--pace"), QStringLiteral("--pictures"),
+                                                        QStringLiteral("1")});
+        ASSERT_TRUE(program.waitForReadyRead(20000));
+        const QString device = QString::fromLocal8Bit(program.readLine()).trimmed();
+        std::unique_ptr<tfujiCameraProtocolEngine> host;
+        if (c.midTransfer) {
+            ScopedEdition edition(EditionId::FN);
+            test::mapPort(QStringLiteral("COM8:"), device);
+            host = std::make_unique<tfujiCameraProtocolEngine>(QStringLiteral("COM8:"), false, 12);
+            // The camera answers with a reply paced at the line's speed,
+            // which the host never acknowledges.
+            ASSERT_EQ(host->SendCommand(FujiPayload(0x00, 0x02, FujiPictureNumber(1))), tfujiCameraProtocolEngine::resOk);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        // A program that ignored the signal would run on until killed; the
+        // bound leaves room for a loaded machine and the sanitizers' checks
+        // at exit (an idle machine takes a small part of a second).
+        ::kill(static_cast<pid_t>(program.processId()), c.signal);
+        ASSERT_TRUE(program.waitForFinished(kStopBoundMs));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+}
+
+// fujicam's help opens no port, and a port it cannot open is reported with
+// the system's text and what to do.
+TEST(FujiSim, FujicamHelpAndAPortItCannotOpen)
+{
+    const QString missing = test::tempRoot() + QStringLiteral("/no-such-tty");
+    test::mapPort(QStringLiteral("COM7:"), missing);
+    const auto fujicam = [](const QStringList& args, QByteArray& out, QByteArray& err) {
+        QProcess tool;
+        tool.start(QStringLiteral(FUJICAM_PROGRAM), args);
+        EXPECT_TRUE(tool.waitForFinished(30000));
+        out = tool.readAllStandardOutput();
+        err = tool.readAllStandardError();
+        return tool.exitCode();
+    };
+    QByteArray out, err;
+    for (const char* help : {"--help", "-h"}) {
+        EXPECT_EQ(fujicam({QStringLiteral("--port"), QStringLiteral("COM7:"), QLatin1String(help)}, out, err), 0);
+        EXPECT_TRUE(out.startsWith("usage: fujicam ")) << out.constData();
+        EXPECT_TRUE(out.contains("  test ")) << out.constData();
+        EXPECT_EQ(err, QByteArray());
+    }
+    EXPECT_EQ(fujicam({QStringLiteral("--port"), QStringLiteral("COM7:"), QStringLiteral("count")}, out, err), 1);
+    EXPECT_EQ(out, QByteArray());
+    EXPECT_EQ(QString::fromLocal8Bit(err),
+              QStringLiteral("fujicam: COM7: (%1) cannot be opened: No such file or directory\n"
+                             "fujicam: COM7: is mapped to %1, which does not exist - map it in %2\n")
+                  .arg(missing, ports::mapFile()));
+}
+
 TEST(FujiSim, StandaloneProgramServesTheCameraAndFujicamDrivesTheEngine)
 {
     QProcess program;
@@ -123,6 +207,8 @@ TEST(FujiSim, StandaloneProgramServesTheCameraAndFujicamDrivesTheEngine)
         return tool.exitCode();
     };
     QByteArray out;
+    EXPECT_EQ(fujicam({QStringLiteral("test")}, out), 0);
+    EXPECT_EQ(out, QByteArray("1 Camera Connected: DI-5\n")); // no error after a success
     EXPECT_EQ(fujicam({QStringLiteral("list")}, out), 0);
     EXPECT_EQ(out, QByteArray("1 DSCF0001.JPG 1\n2 DSCF0002.JPG 2\n"));
     EXPECT_EQ(fujicam({QStringLiteral("get"), QStringLiteral("2"), dir + QStringLiteral("/p.jpg")}, out), 0);
@@ -137,8 +223,10 @@ TEST(FujiSim, StandaloneProgramServesTheCameraAndFujicamDrivesTheEngine)
     EXPECT_EQ(fujicam({QStringLiteral("get"), QStringLiteral("9"), dir + QStringLiteral("/none.jpg")}, out), 1);
     EXPECT_EQ(fujicam({QStringLiteral("frobnicate")}, out), 2);
 
+    // SIGTERM ends the simulator at once.
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_TRUE(program.waitForFinished(kStopBoundMs));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 
     // A model the simulator does not know needs its shutter.

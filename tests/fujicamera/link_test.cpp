@@ -3,9 +3,11 @@
 
 #include "tests/fujicamera/fixture.h"
 
+#include "platform/ports.h"
 #include "tests/camera-link/link_fixture.h"
 #include "tests/support/test_env.h"
 
+#include <cerrno>
 #include <thread>
 
 using namespace lumvane;
@@ -277,7 +279,10 @@ TEST_F(FujiLinkTest, UnpluggedCameraFailsTheTransferAndThePortStaysClosed)
     test::mapPort(QStringLiteral("COM3:"), test::tempRoot() + QStringLiteral("/unplugged-device"));
     sim->changeFaults([](fujisim::Faults& f) { f.unplugAfterBytes = 300; });
     QByteArray picture;
-    EXPECT_EQ(errorText([&] { engine->DownloadPicture(1, picture); }), kCommError);
+    // The device is gone: the failure names it and the map file.
+    EXPECT_EQ(errorText([&] { engine->DownloadPicture(1, picture); }),
+              QStringLiteral("COM3: is mapped to %1, which does not exist - map it in %2")
+                  .arg(test::tempRoot() + QStringLiteral("/unplugged-device"), ports::mapFile()));
     EXPECT_FALSE(engine->Port->IsOpen());
     QString text;
     int osError = 0;
@@ -317,6 +322,55 @@ TEST_F(FujiLinkTest, ChangePortReopensOnlyForAnotherName)
     engine->ChangePort(QStringLiteral("COM4:"));
     EXPECT_EQ(engine->Port.get(), third);
     EXPECT_TRUE(engine->Ping());
+}
+
+// The port's device changes while the program runs: after a failed exchange
+// every operation, the connection test and the probe run on the device the
+// map names then; a device that is missing or that the user may not open is
+// named with what to do.
+TEST_F(FujiLinkTest, ARemappedPortIsOpenedAtItsNewDeviceByTheNextExchange)
+{
+    const QString map = ports::mapFile();
+    const QString missing = QStringLiteral("/nonexistent/ttyUSB1");
+    const QString forbidden = test::refusedDevicePath(QStringLiteral("ttyUSB0"));
+    test::RefusedDevices system;
+    system.refuse(forbidden, EACCES);
+    const auto count = [](Engine& e) { EXPECT_EQ(e.GetPictureCount(), 3); };
+    const auto ping = [](Engine& e) { EXPECT_TRUE(e.Ping()); };
+    const auto testConnection = [](Engine& e) {
+        QString text;
+        int osError = -1;
+        EXPECT_EQ(e.TestConnection(text, osError), 1);
+        EXPECT_EQ(text, QStringLiteral("DS-7"));
+    };
+    const struct {
+        const char* what;
+        QString before; // empty: a device without a camera
+        QString failure;
+        std::function<void(Engine&)> next;
+    } cases[] = {
+        {"count after a silent device", QString(), kCommError, count},
+        {"probe after a silent device", QString(), kCommError, ping},
+        {"connection test after a missing device", missing,
+         "COM3: is mapped to " + missing + ", which does not exist - map it in " + map, testConnection},
+        {"count after a forbidden device", forbidden,
+         "COM3: (" + forbidden + "): permission denied - add your user to the dialout group and log in again", count},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::BarePty silent;
+        test::mapPort(QStringLiteral("COM3:"), c.before.isEmpty() ? silent.path() : c.before);
+        Engine moved(QStringLiteral("COM3:"), false, 12);
+        moved.Port->SetReadTimeout(400);
+        EXPECT_EQ(errorText([&] { moved.GetPictureCount(); }), c.failure);
+        EXPECT_FALSE(moved.Ping());
+        test::mapPort(QStringLiteral("COM3:"), sim->devicePath());
+        engine.reset(); // the camera's device is free for the moved engine
+        c.next(moved);
+        EXPECT_EQ(moved.Port->OpenedDevice(), sim->devicePath());
+        moved.Port->Close();
+        engine = std::make_unique<Engine>(QStringLiteral("COM3:"), false, 12);
+    }
 }
 
 TEST(FujiEngineBase, OperationsAnEngineLacksRaiseAbstractError)

@@ -5,11 +5,13 @@
 
 #include "platform/clock.h"
 #include "platform/edition.h"
+#include "platform/ports.h"
 #include "tests/camera-link/link_fixture.h"
 #include "tests/support/helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -229,6 +231,15 @@ TEST_F(FujiPacketTest, ClosedPortFailsEveryTransfer)
     EXPECT_EQ(osError, 2);
     EXPECT_FALSE(closed.Ping());
     EXPECT_EQ(closed.SendCommand(FujiPayload(0x00, 0x0B)), Engine::resWriteShort);
+    // A missing device is named with the map file; a port held by another
+    // program keeps the link failure's text.
+    const QString missing = QStringLiteral("COM6: is mapped to /dev/nonexistent-fuji, which does not exist - map it in ")
+                            + ports::mapFile();
+    EXPECT_EQ(test::errorText([&] { closed.GetPictureCount(); }), missing);
+    EXPECT_EQ(test::errorText([&] { closed.DeletePicture(1); }), missing);
+    test::RefusedDevices system;
+    system.refuse(QStringLiteral("/dev/nonexistent-fuji"), EBUSY);
     EXPECT_EQ(test::errorText([&] { closed.GetPictureCount(); }), QString::fromLatin1(CameraCommErrorText));
     EXPECT_EQ(test::errorText([&] { closed.DeletePicture(1); }), QString::fromLatin1(CameraCommErrorText));
+    EXPECT_EQ(closed.Port->LastError(), 5);
 }

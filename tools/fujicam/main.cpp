@@ -3,7 +3,7 @@
 // before the program's camera panel uses it. The port is a name of the port
 // map ("COM1:".."COM8:", see ports.conf).
 //
-//   fujicam [--port COMn:] [--speed 19200|38400|57600|115200] COMMAND
+//   fujicam [--help] [--port COMn:] [--speed 19200|38400|57600|115200] COMMAND
 //     test            connection test: status, its text and the model
 //     count           number of pictures in the camera
 //     list            number, file name and file number of every picture
@@ -27,11 +27,29 @@ namespace {
 
 using namespace lumvane;
 
+constexpr const char* kUsage = "usage: fujicam [--help] [--port COMn:] [--speed 19200|38400|57600|115200] COMMAND\n";
+constexpr const char* kCommands = "  --port COMn:    the port, a name of the port map (COM2: when not given)\n"
+                                  "  --speed BAUD    the speed of transfers (115200 when not given)\n"
+                                  "commands:\n"
+                                  "  test            connection test: status, its text and the model\n"
+                                  "  count           number of pictures in the camera\n"
+                                  "  list            number, file name and file number of every picture\n"
+                                  "  get N FILE      picture N into FILE as the camera sends it\n"
+                                  "  thumb N FILE    thumbnail of picture N drawn on 80 x 60, into FILE (PNG)\n"
+                                  "  delete N        deletes picture N\n"
+                                  "  take            takes a picture; prints its number\n";
+
 int usage()
 {
-    std::fprintf(stderr, "usage: fujicam [--port COMn:] [--speed 19200|38400|57600|115200] "
-                         "test | count | list | get N FILE | thumb N FILE | delete N | take\n");
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+int help()
+{
+    std::fputs(kUsage, stdout);
+    std::fputs(kCommands, stdout);
+    return 0;
 }
 
 uint8_t speedIndex(int baud)
@@ -50,8 +68,11 @@ int run(tfujiCameraProtocolEngine& engine, const QStringList& args)
         QString text;
         int osError = 0;
         const int status = engine.TestConnection(text, osError);
-        std::printf("%d %s: %s (system error %d)\n", status,
-                    qPrintable(tCameraProtocolEngine::ConnectionStatusText(status)), qPrintable(text), osError);
+        std::printf("%d %s: %s", status, qPrintable(tCameraProtocolEngine::ConnectionStatusText(status)),
+                    qPrintable(text));
+        if (osError != 0)
+            std::printf(" (%s)", qPrintable(systemErrorText(engine.Port->LastSystemError())));
+        std::printf("\n");
         return status == 1 ? 0 : 1;
     }
     if (command == QLatin1String("count") && args.size() == 1) {
@@ -107,6 +128,8 @@ int main(int argc, char** argv)
     uint8_t fast = speedIndex(115200);
     QStringList args;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return help();
         if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
             port = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strcmp(argv[i], "--speed") == 0 && i + 1 < argc) {
@@ -117,10 +140,15 @@ int main(int argc, char** argv)
             args << QString::fromLocal8Bit(argv[i]);
         }
     }
+    if (args.isEmpty())
+        return usage();
     tfujiCameraProtocolEngine engine(port, false, fast);
     if (!engine.Port->IsOpen()) {
-        std::fprintf(stderr, "fujicam: %s (%s) cannot be opened: system error %d\n", qPrintable(port),
-                     qPrintable(engine.Port->DevicePath()), engine.Port->LastError());
+        std::fprintf(stderr, "fujicam: %s (%s) cannot be opened: %s\n", qPrintable(port),
+                     qPrintable(engine.Port->OpenedDevice()), qPrintable(systemErrorText(engine.Port->OpenErrno())));
+        const QString problem = engine.Port->OpenProblem();
+        if (!problem.isEmpty())
+            std::fprintf(stderr, "fujicam: %s\n", qPrintable(problem));
         return 1;
     }
     try {

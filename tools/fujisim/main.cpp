@@ -35,6 +35,9 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts (the camera's, or the picture tools' helpers),
+    // so that every thread leaves them to the wait at the end.
+    lumvane::simline::blockStopSignals();
     using namespace lumvane::fujisim;
     Simulator::Options options;
     options.keepTranscript = false;
@@ -99,7 +102,6 @@ int main(int argc, char** argv)
         camera.pictures.push_back(p);
     }
 
-    lumvane::simline::blockStopSignals(); // before the camera thread starts
     Simulator sim(options);
     return lumvane::simline::announceAndWait(sim, "fujisim");
 }

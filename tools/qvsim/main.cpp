@@ -20,6 +20,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts (the camera's, or the picture tools' helpers),
+    // so that every thread leaves them to the wait at the end.
+    lumvane::simline::blockStopSignals();
     using namespace lumvane::qvsim;
     Simulator::Options options;
     options.keepTranscript = false;
@@ -52,7 +55,6 @@ int main(int argc, char** argv)
         }
     }
 
-    lumvane::simline::blockStopSignals(); // before the camera thread starts
     Simulator sim(options);
     storeOf(sim).with([&](CameraState& s) {
         s.driveFolder = camera.driveFolder;

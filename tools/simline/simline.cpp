@@ -4,8 +4,8 @@
 #include "platform/xdg.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
@@ -345,6 +345,9 @@ bool mapPort(const Line& line, const QString& portName, const char* program)
 
 void blockStopSignals()
 {
+    // An ignored signal is dropped before sigwait could take it.
+    for (const int stop : {SIGINT, SIGTERM})
+        std::signal(stop, SIG_DFL);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);

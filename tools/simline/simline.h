@@ -253,8 +253,10 @@ protected:
 // returns false when it cannot.
 bool mapPort(const Line& line, const QString& portName, const char* program);
 
-// The standalone programs: blocks SIGINT and SIGTERM (before the camera
-// thread starts, so that it never takes them) ...
+// The standalone programs: blocks SIGINT and SIGTERM (first thing, before
+// any thread starts, so that none takes them), and takes them also when the
+// program was started with them ignored (as a shell starts a background job,
+// or a parent that ignores them passes on) ...
 void blockStopSignals();
 // ... and, once the simulator runs, prints its device path and waits for one
 // of them. Returns the program's exit code.

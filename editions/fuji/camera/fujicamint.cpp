@@ -13,12 +13,26 @@ constexpr int kPacketTries = 3;
 
 } // namespace
 
-ecameracommerror::ecameracommerror(const char* message, tCameraProtocolEngine* engine) : Error(message)
+namespace {
+
+// Puts the engine's port back to 9600 baud: the device the failure happened
+// on is closed and the one the port name maps to now is opened. The text
+// says why that port cannot be opened, when that is something the user can
+// mend; otherwise it is the message.
+QString resetLink(const char* message, tCameraProtocolEngine* engine)
 {
     if (!engine)
-        return;
+        return QString::fromLatin1(message);
     engine->CurrentSpeedIndex = LinkSpeedIndex;
     engine->SetBaudIndex(LinkSpeedIndex);
+    return OpenProblemOr(*engine->Port, message);
+}
+
+} // namespace
+
+ecameracommerror::ecameracommerror(const char* message, tCameraProtocolEngine* engine)
+    : Error(resetLink(message, engine))
+{
 }
 
 QByteArray FujiPayload(uint8_t cls, uint8_t code, const QByteArray& args)
@@ -103,6 +117,7 @@ uint8_t tfujiCameraProtocolEngine::PacketChecksum(QByteArrayView text)
 
 int tfujiCameraProtocolEngine::SendCommand(const QByteArray& payload)
 {
+    Port->EnsureOpen();
     Port->PurgeInput();
     Port->PurgeOutput();
     if (!writeByte(DLE) || !writeByte(STX))
@@ -127,11 +142,17 @@ int tfujiCameraProtocolEngine::SendCommand(const QByteArray& payload)
 
 bool tfujiCameraProtocolEngine::Ping()
 {
+    Port->EnsureOpen();
     Port->PurgeInput();
     Port->PurgeOutput();
     const bool written = writeByte(ENQ);
     sleepMs(1);
-    return written && readByte() == ACK;
+    if (written && readByte() == ACK)
+        return true;
+    // The device is let go, and the one the port name maps to now opened at
+    // the same speed.
+    Port->Open();
+    return false;
 }
 
 int tfujiCameraProtocolEngine::WaitPacketStart()
@@ -259,38 +280,35 @@ int tfujiCameraProtocolEngine::TestConnection(QString& text, int& osError)
 {
     osError = 0;
     text.clear();
-    if (!Port->IsOpen()) {
+    // A failed test lets the device go and opens the one the port name maps
+    // to now.
+    const auto failed = [&](int status) {
         osError = Port->LastError();
-        return 2;
-    }
+        if (Port->IsOpen())
+            Port->Open();
+        return status;
+    };
+    if (!Port->EnsureOpen())
+        return failed(2);
     Port->PurgeInput();
     Port->PurgeOutput();
     const uint8_t enq = ENQ;
     int written = 0;
-    if (Port->Write(&enq, 1, written) != 0) {
-        osError = Port->LastError();
-        return 3;
-    }
+    if (Port->Write(&enq, 1, written) != 0)
+        return failed(3);
     sleepMs(1);
-    if (written < 1) {
-        osError = Port->LastError();
-        return 4;
-    }
+    if (written < 1)
+        return failed(4);
     uint8_t answer = 0;
     int got = 0;
-    if (Port->Read(&answer, 1, got) != 0) {
-        osError = Port->LastError();
-        return 5;
-    }
-    if (got < 1) {
-        osError = Port->LastError();
-        return 7;
-    }
+    if (Port->Read(&answer, 1, got) != 0)
+        return failed(5);
+    if (got < 1)
+        return failed(7);
     if (answer != ACK) {
         text = QString(QChar::fromLatin1(static_cast<char>(answer)));
         ResetSpeed();
-        osError = Port->LastError();
-        return 6;
+        return failed(6);
     }
     try {
         QString model;

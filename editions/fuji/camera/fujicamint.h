@@ -9,7 +9,7 @@
 // The first four body bytes of a packet are a header the host drops.
 // Transfers run at the fast speed; between operations the link idles at
 // 9600 baud. Failures raise ecameracommerror, which puts the port back to
-// 9600 baud.
+// 9600 baud, on the device the port name maps to then.
 
 #include "editions/fuji/camera/camintbase.h"
 #include "platform/error.h"
@@ -26,7 +26,9 @@ inline constexpr const char* CameraReplyErrorText = "Camera communication error 
 inline constexpr const char* NoSoftwareShutterText = "This camera cannot take pictures under software control";
 
 // A failed exchange with the camera. Making one puts the engine's port back
-// to 9600 baud (closed and opened again); nothing is sent to the camera.
+// to 9600 baud (the device closed, and the one the port name maps to now
+// opened); nothing is sent to the camera. When the port cannot be opened for
+// a reason the user can mend, the message says that reason instead.
 class ecameracommerror : public Error {
 public:
     ecameracommerror(const char* message, tCameraProtocolEngine* engine);
@@ -65,7 +67,10 @@ public:
 
     // Opens portName (its first 5 characters) at 9600 baud, even parity, one
     // stop bit, 8 data bits. A port that cannot be opened stays closed: every
-    // later transfer fails.
+    // later exchange tries to open it again and fails while it cannot; an
+    // exchange also opens the port anew when the port map names another
+    // device by then. A Ping that gets no answer closes the device and opens
+    // the one the port name maps to now.
     tfujiCameraProtocolEngine(const QString& portName, bool slowMode, uint8_t fastSpeedIndex);
     ~tfujiCameraProtocolEngine() override;
 

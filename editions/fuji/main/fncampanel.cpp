@@ -330,8 +330,10 @@ void tfncamerapanel::Button5Click()
         return;
     }
     form_.Label16->setText(QStringLiteral("Camera is NOT connected"));
+    // A port the user cannot open is named with what to do about it.
     if (ask(PromptKind::Confirmation,
-            QStringLiteral("FN-Lumvane cannot communicate with the camera.  Do you want to run the Connection Wizard ?"),
+            WithOpenProblem(*form_.FujiEngine->Port, QStringLiteral("FN-Lumvane cannot communicate with the camera.  Do "
+                                                                    "you want to run the Connection Wizard ?")),
             YesButton | NoButton | CancelButton, YesButton) == YesButton)
         ConnectionWizard1Click();
 }

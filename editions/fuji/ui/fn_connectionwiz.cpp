@@ -13,6 +13,7 @@ public:
     void ChangePort(const QString& portName) override { engine_.ChangePort(portName); }
     int TestConnection(QString& text, int& errorCode) override { return engine_.TestConnection(text, errorCode); }
     QString StatusText(int status) const override { return tCameraProtocolEngine::ConnectionStatusText(status); }
+    const tcomport& Port() const override { return *engine_.Port; }
 
 private:
     tCameraProtocolEngine& engine_;
