@@ -229,6 +229,7 @@ void TForm1::buildBrowsePage()
     layout->addLayout(bar);
     DrawGrid12 = new TDrawGrid1;
     DrawGrid12->setObjectName(QStringLiteral("DrawGrid12"));
+    DrawGrid12->installEventFilter(this); // its resizes lay the columns out again
     layout->addWidget(DrawGrid12, 1);
 }
 
