@@ -378,10 +378,13 @@ void TForm1::buildFrame()
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFixedWidth(144);
-    Label1 = new QLabel(QStringLiteral(" Ready"));
+    auto* statusText = new TPathLabel(QStringLiteral(" Ready"));
+    statusText->setElideMode(Qt::ElideRight);
+    Label1 = statusText;
     Label1->setObjectName(QStringLiteral("Label1"));
     // At least 148 pixels, and as wide as its text where the window has
-    // room: the picture description gives way to it.
+    // room: the picture description gives way to it. A text longer than the
+    // window allows ends in an ellipsis.
     Label1->setMinimumWidth(148);
     Label1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     Label1->setToolTip(QStringLiteral("What the program is currently doing"));

@@ -9,6 +9,7 @@
 #include "app/printing/slideshow.h"
 #include "app/timedcapture/lumvaneconf.h"
 #include "library/ui/diskthumbmanager.h"
+#include "library/ui/dialogs/dialogkit.h"
 #include "platform/clock.h"
 #include "platform/net/fake_dialup.h"
 #include "platform/xdg.h"
@@ -345,4 +346,15 @@ TEST(MainWindowFtp, TheStatusLineShowsItsWholeTextBesideThePictureDescription)
     QApplication::sendPostedEvents();
     form.Panel1->layout()->activate();
     EXPECT_EQ(form.Label1->width(), 148) << "short texts keep the status line at its width";
+
+    // A text longer than the window allows shows that it goes on.
+    const QString longer = "Error sending a-picture-with-a-long-name.jpg with FTP : " + QString(80, 'x');
+    form.ShowProgress(nullptr, 0, 0, longer);
+    QApplication::sendPostedEvents();
+    form.Panel1->layout()->activate();
+    auto* line = dynamic_cast<TPathLabel*>(form.Label1);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), " " + longer);
+    EXPECT_TRUE(line->shownText().endsWith(QChar(0x2026))) << line->shownText().toStdString();
+    EXPECT_TRUE(longer.startsWith(line->shownText().chopped(1).mid(1)));
 }

@@ -67,6 +67,7 @@ void TPathLabel::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
+    drawFrame(&painter);
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(contentsRect(), static_cast<int>(alignment()), shown);
 }
