@@ -74,11 +74,13 @@ QString TForm1::RunSaveDialog(const QString& title, const QString& folder, const
 bool TForm1::OverwriteAllowed(const QString& fileName)
 {
     const bool ask = ConfirmOverwrite();
-    if (!ask || !fs::existsIgnoringCase(fileName))
+    // The question names the file as it is spelt on the disk.
+    const QString existing = fs::existingPath(fileName);
+    if (!ask || existing.isEmpty())
         return true;
     // "Yes to All" means overwriting without asking from now on.
     bool noMoreQuestions = false;
-    const bool ok = AskConfirm(QStringLiteral("Do you want to overwrite "), fileName, noMoreQuestions) == mrOk;
+    const bool ok = AskConfirm(QStringLiteral("Do you want to overwrite "), existing, noMoreQuestions) == mrOk;
     if (noMoreQuestions) {
         SetConfirmOverwrite(false);
         SettingsToControls();
@@ -90,7 +92,7 @@ void TForm1::SaveThumbnailJpeg(qint32 n)
 {
     MakeDailyFolder();
     ControlsToSettings();
-    const QString name = MakeFileName(n, 1, QStringLiteral("JPG"));
+    const QString name = LowerFileNameOnly(MakeFileName(n, 1, QStringLiteral("JPG")));
     if (!OverwriteAllowed(name))
         return;
     JpegImage thumbnail;
@@ -98,17 +100,17 @@ void TForm1::SaveThumbnailJpeg(qint32 n)
     if (CameraThumbnail)
         thumbnail.setBitmap(CameraThumbnail(n));
     if (!thumbnail.isEmpty())
-        thumbnail.saveToFile(LowerFileNameOnly(name));
+        thumbnail.saveToFile(name);
 }
 
 void TForm1::SavePictureJpeg(qint32 n)
 {
     MakeDailyFolder();
     ControlsToSettings();
-    const QString name = MakeFileName(n, 0, QStringLiteral("JPG"));
+    const QString name = LowerFileNameOnly(MakeFileName(n, 0, QStringLiteral("JPG")));
     if (!OverwriteAllowed(name))
         return;
-    SaveJpegTwice(CurrentJpeg, LowerFileNameOnly(name));
+    SaveJpegTwice(CurrentJpeg, name);
     if (DiskManager)
         DiskManager->Refresh();
 }

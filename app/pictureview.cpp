@@ -225,9 +225,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         guarded([this] { Image1DblClick(); });
         return true;
     }
-    // The picture area also changes size when the side panel changes width:
-    // the picture is laid out again as for a window resize.
-    if (watched == ScrollBox1 && event->type() == QEvent::Resize)
+    // The picture area and the browser's grid also change size when the side
+    // panel changes width: the picture is laid out again, and the grid's
+    // columns flow again, as for a window resize.
+    if ((watched == ScrollBox1 || watched == DrawGrid12) && event->type() == QEvent::Resize)
         FormResize();
     if ((watched == PageControl2 || watched == ScrollBox1 || watched == PageControl2->tabBar()) &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {

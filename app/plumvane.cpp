@@ -102,6 +102,9 @@ constexpr unsigned kRefusedBy[8] = {
     0,        // 6 disk browser thumbnails: never refused
     0,        // 7 disk batch: never refused
 };
+// The browser's thumbnails come and go by themselves: they leave a note on
+// the status line in place.
+constexpr int kThumbnailFlag = 6;
 
 
 // A page whose tab is hidden can still be the current page, as designed; the
@@ -229,6 +232,7 @@ void TForm1::buildBrowsePage()
     layout->addLayout(bar);
     DrawGrid12 = new TDrawGrid1;
     DrawGrid12->setObjectName(QStringLiteral("DrawGrid12"));
+    DrawGrid12->installEventFilter(this); // its resizes lay the columns out again
     layout->addWidget(DrawGrid12, 1);
 }
 
@@ -374,13 +378,20 @@ void TForm1::buildFrame()
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFixedWidth(144);
-    Label1 = new QLabel(QStringLiteral(" Ready"));
+    auto* statusText = new TPathLabel(QStringLiteral(" Ready"));
+    statusText->setElideMode(Qt::ElideRight);
+    Label1 = statusText;
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFixedWidth(148);
+    // At least 148 pixels, and as wide as its text where the window has
+    // room: the picture description gives way to it. A text longer than the
+    // window allows ends in an ellipsis.
+    Label1->setMinimumWidth(148);
+    Label1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     Label1->setToolTip(QStringLiteral("What the program is currently doing"));
     Label9 = new QLabel;
     Label9->setObjectName(QStringLiteral("Label9"));
     Label9->setToolTip(QStringLiteral("Description of the current picture"));
+    Label9->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Label19 = new QLabel;
     Label19->setObjectName(QStringLiteral("Label19"));
     Label19->setFixedWidth(96);
@@ -836,6 +847,8 @@ bool TForm1::SetBusy(int code)
                 ActivityFlags[static_cast<size_t>(c.flag)] = true;
                 StopRequested = false;
                 result = true;
+                if (c.flag != kThumbnailFlag)
+                    ReadyNote.clear();
             }
         } else {
             ActivityFlags[static_cast<size_t>(c.flag)] = false;
@@ -872,7 +885,7 @@ void TForm1::ShowBusyState(bool query)
             QGuiApplication::restoreOverrideCursor();
             busyCursor_ = false;
         }
-        Label1->setText(QStringLiteral(" Ready"));
+        Label1->setText(ReadyNote.isEmpty() ? QStringLiteral(" Ready") : QLatin1Char(' ') + ReadyNote);
         ProgressBar1->setValue(0);
     }
 }

@@ -415,6 +415,10 @@ public:
     QString BrowserFolder;
     QString FileStatusName;
     qint32 FileStatusSize = 0;
+    // What the status line shows in place of " Ready" (the last FTP failure
+    // of an AutoCapture run) until an activity other than the browser's
+    // thumbnails begins; empty for " Ready".
+    QString ReadyNote;
     // Set by timed capture when it switched the camera to its drive mode.
     bool CameraSwitchedToDrive = false;
 

@@ -3,6 +3,7 @@
 
 #include "app/autocapture/autocapsettings.h"
 #include "app/autocapture/cardcapture.h"
+#include "app/ftp/ftppublisher.h"
 #include "app/printing/printcommands.h"
 #include "app/plumvane.h"
 #include "app/widgets/roundled.h"
@@ -227,6 +228,8 @@ void TForm1::button1click()
     AutoCaptureData.running = 1;
     Button1->setText(QStringLiteral("Stop"));
     Label1->setText(QStringLiteral(" AutoCapture Active"));
+    if (Ftp)
+        Ftp->ForgetFailure();
     StopRequested = false;
     SetAutoCaptureState(0, 0);
     // Start waits until this run has returned, however it ends.
@@ -257,6 +260,12 @@ void TForm1::button1click()
         }
     }
     idle();
+    if (Ftp) {
+        // The addresses of the run's uploads go; the last failure stays.
+        Ftp->PutBackDescription();
+        ReadyNote = Ftp->LastFailure();
+        ShowBusyState(false);
+    }
 }
 
 } // namespace lumvane

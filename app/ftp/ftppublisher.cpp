@@ -356,8 +356,8 @@ void tftppublisher::send(Sender sender, const QString& localFile, const QString&
     QString remote = sender == Sender::Slide ? LastPathPart(slideRemote) : LastPathPart(dest.fileName);
     if (remote.isEmpty() && sender != Sender::Slide)
         remote = base;
-    if (sender != Sender::Slide && f_.DescriptionLine)
-        f_.DescriptionLine->setText(QStringLiteral("ftp://") + dest.host + QStringLiteral(":21/") + folder + remote);
+    if (sender != Sender::Slide)
+        showAddress(QStringLiteral("ftp://") + dest.host + QStringLiteral(":21/") + folder + remote);
 
     CreateFtpClient();
     if (!FtpClient)
@@ -371,10 +371,12 @@ void tftppublisher::send(Sender sender, const QString& localFile, const QString&
         if (!FtpConnect(dest.host, dest.userName, dest.password, folder)) {
             if (f_.FtpConfigData.showFtpProgress)
                 throw Error(QStringLiteral("Error connecting"));
+            lastFailure_ = failureText(QStringLiteral("Error connecting"));
             return;
         }
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
+        lastFailure_ = failureText(failure);
         FtpLog(failureText(failure));
         FtpHangUp();
         if (sender == Sender::Lumvane) {
@@ -410,8 +412,41 @@ void tftppublisher::send(Sender sender, const QString& localFile, const QString&
         }
     }
     FtpHangUp();
-    if (!failure.isEmpty())
-        f_.ShowStatus(failureText(failure));
+    if (!failure.isEmpty()) {
+        lastFailure_ = failureText(failure);
+        f_.ShowStatus(lastFailure_);
+    }
+}
+
+void tftppublisher::SendEnded(const QString& remoteName, const QString& failure, bool stopped)
+{
+    const QString name = LastPathPart(remoteName);
+    if (stopped) {
+        f_.ShowStatus(QStringLiteral("Stopped sending ") + name);
+    } else if (failure.isEmpty()) {
+        f_.ShowStatus(QStringLiteral("Sent ") + name + QStringLiteral(" by FTP"));
+    } else {
+        lastFailure_ = QStringLiteral("Error sending ") + name + QStringLiteral(" with FTP : ") + failure;
+        f_.ShowStatus(lastFailure_);
+    }
+}
+
+void tftppublisher::showAddress(const QString& address)
+{
+    QLabel* line = f_.DescriptionLine;
+    if (!line)
+        return;
+    if (shownAddress_.isEmpty() || line->text() != shownAddress_)
+        descriptionBefore_ = line->text();
+    shownAddress_ = address;
+    line->setText(address);
+}
+
+void tftppublisher::PutBackDescription()
+{
+    if (f_.DescriptionLine && !shownAddress_.isEmpty() && f_.DescriptionLine->text() == shownAddress_)
+        f_.DescriptionLine->setText(descriptionBefore_);
+    shownAddress_.clear();
 }
 
 void tftppublisher::FtpSendLumvane(const QString& localFile) { send(Sender::Lumvane, localFile, QString()); }

@@ -100,6 +100,18 @@ public:
     // host information file is not looked at.
     void FtpSendSlide(const QString& localFile, const QString& remoteName);
 
+    // The status line once a send of the Send Using FTP dialog has ended:
+    // sent, stopped, or the failure (empty when there was none).
+    void SendEnded(const QString& remoteName, const QString& failure, bool stopped);
+    // The status text of the last failed upload since ForgetFailure; empty
+    // when none failed.
+    const QString& LastFailure() const { return lastFailure_; }
+    void ForgetFailure() { lastFailure_.clear(); }
+    // The description line shows the address of each upload; this puts
+    // back what it showed before, unless something else has been shown
+    // there since the last address.
+    void PutBackDescription();
+
     // The destination of an upload: the host information file when the
     // settings choose one (raising "Error loading Host Information File : "
     // and its name when it is invalid), else the timed-capture settings.
@@ -123,7 +135,12 @@ private:
     void setLine(QLabel* line, const QString& text);
     void routeClientEvents();
 
+    void showAddress(const QString& address);
+
     tftppublisherfields f_;
+    QString lastFailure_;
+    QString shownAddress_;       // the address on the description line; empty when none
+    QString descriptionBefore_;  // what the line showed before it
     std::unique_ptr<TFTPprogress> progress_;
     std::unique_ptr<Tfirewallcfg> firewallcfg_;
     std::unique_ptr<THostsetup> hostsetup_;

@@ -18,6 +18,18 @@ namespace {
 // How often a cancel looks whether the client has become idle.
 constexpr qint64 kBusyPollMs = 200;
 
+// The message of the failure being handled (called inside a catch block).
+QString failureInFlight()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 } // namespace
 
 Tftpsend::Tftpsend(tftppublisher& owner, QWidget* parent)
@@ -130,14 +142,17 @@ void Tftpsend::SendCurrent()
         } catch (...) {
             // A line dialled for the failed connection goes down again.
             owner_.FtpHangUp();
+            owner_.SendEnded(remote, failureInFlight(), stop_);
             if (stop_)
                 return;
             throw;
         }
         connected_ = true;
     }
-    if (stop_)
+    if (stop_) {
+        owner_.SendEnded(remote, QString(), true);
         return;
+    }
     owner_.FtpLog(QStringLiteral("SENDING (local) ") + local + QStringLiteral(" (remote) ") + remote);
     try {
         control_->FtpSendFile(local, remote);
@@ -145,8 +160,10 @@ void Tftpsend::SendCurrent()
         // The next send starts on a new connection.
         owner_.FtpHangUp();
         connected_ = false;
+        owner_.SendEnded(remote, failureInFlight(), stop_);
         throw;
     }
+    owner_.SendEnded(remote, QString(), stop_);
 }
 
 void Tftpsend::Button1Click()

@@ -1,6 +1,7 @@
 #include "platform/ui/guarded_application.h"
 
 #include "platform/guard.h"
+#include "platform/ui/filedialogcolumns.h"
 #include "platform/ui/message_box_prompts.h"
 
 namespace lumvane {
@@ -9,6 +10,7 @@ GuardedApplication::GuardedApplication(int& argc, char** argv)
     : QApplication(argc, argv), prompts_(std::make_unique<MessageBoxPrompts>())
 {
     setPromptService(prompts_.get());
+    installEventFilter(new FileDialogColumns(this));
 }
 
 GuardedApplication::~GuardedApplication()

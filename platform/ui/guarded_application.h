@@ -2,7 +2,8 @@
 // The application object of the three programs: its notify() runs every event
 // under the handler guard, so an exception no handler caught shows its message
 // in an error box and the program goes on. Creating it also puts the message
-// box backend in place of the console prompts.
+// box backend in place of the console prompts and has the columns of every
+// file dialog sized to what they show.
 
 #include <QApplication>
 

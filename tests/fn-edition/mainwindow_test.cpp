@@ -13,6 +13,7 @@
 #include "editions/fuji/thumbmanager.h"
 #include "library/pixel/retoucher.h"
 #include "library/ui/drawgrid1.h"
+#include "library/ui/foldertree.h"
 #include "platform/clock.h"
 #include "platform/edition.h"
 #include "platform/prompt.h"
@@ -22,6 +23,7 @@
 #include "tests/support/test_env.h"
 #include "tools/fujisim/fujisim.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -596,4 +598,32 @@ TEST_F(FnWindow, SidePagesKeepTheirStoredNumbers)
     for (int n : {0, 11, 12, 14})
         EXPECT_EQ(form->PageOfStoredNumber(n), nullptr) << n;
     EXPECT_EQ(form->StoredPageNumber(nullptr), 1);
+}
+
+TEST_F(FnWindow, TheSavingPagesFolderTreeGetsAtLeastTheHeightKxsGetsInAWindowOfTheSameSize)
+{
+    start();
+    // The smallest window either program's Saving page allows, and a taller one.
+    form->pagecontrol1->setCurrentWidget(form->SidePage(5));
+    QApplication::sendPostedEvents();
+    const QSize smallest = form->minimumSizeHint();
+    std::unique_ptr<lumvane::TForm1> kx;
+    {
+        ScopedEdition kxEdition{EditionId::KX};
+        kx = std::make_unique<lumvane::TForm1>();
+        kx->InitMainWindow({});
+        kx->Timer3->stop();
+    }
+    kx->show();
+    kx->pagecontrol1->setCurrentWidget(kx->SidePage(5));
+    QApplication::sendPostedEvents();
+    const QSize both = smallest.expandedTo(kx->minimumSizeHint());
+    for (const QSize size : {both, both + QSize(0, 200)}) {
+        SCOPED_TRACE(size.height());
+        for (QWidget* window : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(kx.get())})
+            window->resize(size);
+        QApplication::sendPostedEvents();
+        EXPECT_GE(form->DirectoryListBox2->height(), kx->DirectoryListBox2->height());
+    }
+    kx->close();
 }

@@ -143,6 +143,8 @@ TEST(FnPictureSaving, AFileOfTheNameInAnotherCaseIsTheOneReplaced)
     writeFile(w.folder + "/05jan01003.jpg", "old");
     w.saver.SavePictureJpeg(3);
     EXPECT_EQ(w.questions.size(), 1);
+    // The question names the file as it is spelt on the disk.
+    EXPECT_EQ(w.questions, QStringList{"Do you want to overwrite " + w.folder + "/05jan01003.jpg"});
     EXPECT_EQ(filesIn(w.folder), QStringList{"05jan01003.jpg"});
     EXPECT_NE(readFile(w.folder + "/05jan01003.jpg"), "old");
 }

@@ -264,6 +264,8 @@ TEST(FtpDialogs, SendUsingFtpSkipSkipSendAndSendAll)
             EXPECT_EQ(dialog.GroupBox2->title(), " File #3 of 3 to send ");
             dialog.Button1->click();
             EXPECT_EQ(dialog.Label7->text(), "All files sent");
+            // The main window's status line says how the send ended.
+            EXPECT_EQ(p.status.last(), "Sent pic3.jpg by FTP") << p.status.join("|").toStdString();
             EXPECT_FALSE(dialog.Button1->isEnabled());
             EXPECT_FALSE(dialog.skip->isEnabled());
             EXPECT_FALSE(dialog.Button3->isEnabled());
@@ -284,6 +286,9 @@ TEST(FtpDialogs, SendUsingFtpSkipSkipSendAndSendAll)
             dialog.Edit6->setText("renamed.jpg");
             dialog.Button3->click();
             EXPECT_EQ(dialog.Label7->text(), "All files sent");
+            EXPECT_EQ(p.status.filter("Sent ").mid(1),
+                      QStringList({"Sent renamed.jpg by FTP", "Sent pic2.jpg by FTP", "Sent pic3.jpg by FTP"}));
+            EXPECT_EQ(p.status.last(), "Sent pic3.jpg by FTP");
             EXPECT_EQ(dialog.Position(), 4);
             dialog.cancelbtn->click();
         });
@@ -317,6 +322,8 @@ TEST(FtpDialogs, SendUsingFtpStaysAtARefusedFileAndConnectsAgainAfterIt)
     const QStringList files = pictures(3);
     WhenModal modal([&](QWidget*) {
         dialog.Button3->click();
+        EXPECT_EQ(p.status.last(), "Error sending pic2.jpg with FTP : 553 Not allowed to store that name.");
+        EXPECT_EQ(p.publisher->LastFailure(), p.status.last());
         EXPECT_EQ(dialog.Position(), 2);
         EXPECT_FALSE(dialog.Sending());
         EXPECT_TRUE(dialog.Button1->isEnabled());
@@ -325,6 +332,7 @@ TEST(FtpDialogs, SendUsingFtpStaysAtARefusedFileAndConnectsAgainAfterIt)
         EXPECT_FALSE(dialog.Connected());
         dialog.skip->click();
         dialog.Button1->click();
+        EXPECT_EQ(p.status.last(), "Sent pic3.jpg by FTP");
         dialog.cancelbtn->click();
     });
     dialog.Execute(files, p.publisher->Destination(), p.ftp, *p.publisher->FtpClient);
@@ -372,6 +380,7 @@ TEST(FtpDialogs, StopFtpEndsAThrottledUploadWithinASecond)
     WhenModal modal([&](QWidget*) {
         stopper.start();
         dialog.Button1->click();
+        EXPECT_EQ(p.status.last(), "Stopped sending pic1.jpg");
         EXPECT_EQ(dialog.Position(), 1);
         EXPECT_FALSE(dialog.Sending());
         EXPECT_EQ(dialog.cancelbtn->text(), "Close");

@@ -9,6 +9,7 @@
 #include "app/printing/slideshow.h"
 #include "app/timedcapture/lumvaneconf.h"
 #include "library/ui/diskthumbmanager.h"
+#include "library/ui/dialogs/dialogkit.h"
 #include "platform/clock.h"
 #include "platform/net/fake_dialup.h"
 #include "platform/xdg.h"
@@ -18,10 +19,13 @@
 #include "tests/support/test_env.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -250,4 +254,107 @@ TEST(MainWindowFtp, PasswordsAreStoredOnlyProtectedAndStillLogInAfterANewStart)
     again.Ftp->FtpSendCapture(picture);
     EXPECT_TRUE(QFile::exists(server.root() + "/again.jpg"));
     EXPECT_TRUE(prompts.shown().empty()) << prompts.texts().join("|").toStdString();
+}
+
+namespace {
+
+// A window whose serial AutoCapture run sends the given files by FTP, as a
+// run does after saving each picture.
+class SendingRunForm : public TForm1 {
+public:
+    QStringList files;
+    void AutoCaptureSerial() override
+    {
+        for (const QString& file : files)
+            Ftp->FtpSendCapture(file);
+    }
+};
+
+} // namespace
+
+TEST(MainWindowFtp, TheLastFailureOfAnAutoCaptureRunStaysOnTheStatusLineAndTheAddressesGo)
+{
+    ftprig::Options options;
+    options.refuse = "no.jpg";
+    LUMVANE_FTP_SERVER(server, options);
+    ScriptedPrompts prompts;
+    SendingRunForm form;
+    form.InitMainWindow({});
+    form.show();
+    form.ContactData.dialUpEntry = -1;
+    form.FtpConfigData.showFtpProgress = 0;
+    tlumvanesettings& settings = form.LumvaneManager->Settings;
+    settings.ftpHost.set("127.0.0.1");
+    settings.ftpUserName.set("bob");
+    settings.ftpPassword.set("secret");
+    form.AutoCaptureData.deleteFromCamera = 0;
+    form.RadioButton18->setChecked(false);
+    const QString folder = test::freshDir("runsends");
+    const QString refused = test::writeEveryByteFile(folder + "/no.jpg", 100);
+    const QString taken = test::writeEveryByteFile(folder + "/yes.jpg", 100);
+    const QString failure = " Error sending picture with FTP : 553 Not allowed to store that name.";
+
+    struct Case {
+        const char* trace;
+        QStringList files;
+        QString after; // the status line once the run has ended
+    };
+    const Case cases[] = {
+        {"every upload taken", {taken, taken}, " Ready"},
+        {"the last one refused", {taken, refused}, failure},
+        {"a later one taken after a refusal", {refused, taken}, failure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        form.ShowFileStatus(folder + "/shown.jpg", 1234);
+        const QString description = form.Label9->text();
+        form.files = c.files;
+        form.button1click();
+        EXPECT_EQ(form.Button1->text(), "Start");
+        EXPECT_EQ(form.Label1->text(), c.after);
+        EXPECT_EQ(form.Label9->text(), description) << "the upload's address is gone";
+        // The browser's thumbnails come and go without taking it away.
+        form.SetBusy(12);
+        form.SetBusy(13);
+        EXPECT_EQ(form.Label1->text(), c.after);
+    }
+    EXPECT_EQ(server.commands().filter("STOR").size(), 6);
+    // The next activity the user starts clears it.
+    form.SetBusy(0);
+    form.SetBusy(1);
+    EXPECT_EQ(form.Label1->text(), " Ready");
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.texts().join("|").toStdString();
+}
+
+TEST(MainWindowFtp, TheStatusLineShowsItsWholeTextBesideThePictureDescription)
+{
+    ScriptedPrompts prompts;
+    TForm1 form;
+    form.InitMainWindow({});
+    form.resize(800, 600);
+    form.show();
+    form.ShowFileStatus("/pictures/holiday/a-picture-with-a-long-description-name.jpg", 123456);
+    for (const char* text : {"Connected to FTP server", "Error sending picture with FTP : Error connecting to host : "
+                                                         "127.0.0.1"}) {
+        SCOPED_TRACE(text);
+        form.ShowProgress(nullptr, 0, 0, QString::fromLatin1(text));
+        QApplication::sendPostedEvents();
+        form.Panel1->layout()->activate();
+        EXPECT_GE(form.Label1->contentsRect().width(), form.Label1->fontMetrics().horizontalAdvance(form.Label1->text()));
+    }
+    form.ShowProgress(nullptr, 0, 0, "Ready");
+    QApplication::sendPostedEvents();
+    form.Panel1->layout()->activate();
+    EXPECT_EQ(form.Label1->width(), 148) << "short texts keep the status line at its width";
+
+    // A text longer than the window allows shows that it goes on.
+    const QString longer = "Error sending a-picture-with-a-long-name.jpg with FTP : " + QString(80, 'x');
+    form.ShowProgress(nullptr, 0, 0, longer);
+    QApplication::sendPostedEvents();
+    form.Panel1->layout()->activate();
+    auto* line = dynamic_cast<TPathLabel*>(form.Label1);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), " " + longer);
+    EXPECT_TRUE(line->shownText().endsWith(QChar(0x2026))) << line->shownText().toStdString();
+    EXPECT_TRUE(longer.startsWith(line->shownText().chopped(1).mid(1)));
 }

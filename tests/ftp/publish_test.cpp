@@ -285,6 +285,46 @@ TEST(FtpPublishing, ARefusedUploadIsLoggedAndShownOnTheStatusLine)
     EXPECT_EQ(p.publisher->FtpClient->ErrorCount(), 0);
 }
 
+TEST(FtpPublishing, TheLastFailureIsKeptAndTheDescriptionLineCanBePutBack)
+{
+    ftprig::Options options;
+    options.refuse = "no.jpg";
+    LUMVANE_FTP_SERVER(server, options);
+    ScriptedPrompts prompts;
+    Publishing p;
+    p.ftp.showFtpProgress = 0;
+    const QString refused = pictureIn("no.jpg", 10);
+    const QString taken = pictureIn("yes.jpg", 10);
+    const QString failure = "Error sending picture with FTP : 553 Not allowed to store that name.";
+
+    p.description.setText("Showing pic.jpg");
+    p.publisher->FtpSendCapture(taken);
+    EXPECT_EQ(p.publisher->LastFailure(), "");
+    p.publisher->FtpSendCapture(refused);
+    EXPECT_TRUE(server.commands().contains("STOR no.jpg"));
+    EXPECT_EQ(p.publisher->LastFailure(), failure);
+    p.publisher->FtpSendCapture(taken);
+    EXPECT_EQ(p.status.last(), "Ready");
+    EXPECT_EQ(p.publisher->LastFailure(), failure) << "a later upload leaves the last failure";
+    EXPECT_EQ(p.description.text(), "ftp://127.0.0.1:21/yes.jpg");
+    // What the line showed before the first address comes back.
+    p.publisher->PutBackDescription();
+    EXPECT_EQ(p.description.text(), "Showing pic.jpg");
+    p.publisher->ForgetFailure();
+    EXPECT_EQ(p.publisher->LastFailure(), "");
+
+    // Something shown since the last address stays.
+    p.publisher->FtpSendCapture(taken);
+    p.description.setText("Showing other.jpg");
+    p.publisher->PutBackDescription();
+    EXPECT_EQ(p.description.text(), "Showing other.jpg");
+    // Slides show no address and leave the line as it is.
+    p.publisher->FtpSendSlide(taken, "slide.jpg");
+    p.publisher->PutBackDescription();
+    EXPECT_EQ(p.description.text(), "Showing other.jpg");
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.texts().join("|").toStdString();
+}
+
 TEST(FtpPublishing, ProgressListKeepsNoRepeatsAndSavesAsText)
 {
     test::Publishing p;

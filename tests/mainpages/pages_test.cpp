@@ -4,6 +4,8 @@
 
 #include "app/plumvane.h"
 #include "app/widgets/roundled.h"
+#include "library/ui/diskthumbmanager.h"
+#include "library/ui/drawgrid1.h"
 #include "library/ui/foldertree.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -366,6 +368,35 @@ TEST(Resize, SidePanelWidthChangeReLaysThePicture)
     EXPECT_TRUE(timer->isActive());
     w.form.resizetimerTimer();
     EXPECT_LT(image->width(), before.width());
+}
+
+TEST(Resize, SidePanelWidthChangeReFlowsTheBrowserColumns)
+{
+    TestClock clock(QDateTime::currentDateTime());
+    Window w;
+    w.form.resize(900, 600);
+    w.form.PageControl2->setCurrentWidget(w.form.TabSheet12);
+    w.form.SetSidePanelWidth(false);
+    QApplication::sendPostedEvents();
+    QTimer* timer = w.form.findChild<QTimer*>("resizetimer");
+    TDrawGrid1* grid = w.form.DrawGrid12;
+    // A window where the grid is 10 pixels wider than whole columns: a
+    // wider side panel takes one of them.
+    w.form.resize(w.form.width() - grid->width() % 80 + 10, 600);
+    QApplication::sendPostedEvents();
+    ASSERT_EQ(grid->width() % 80, 10);
+    w.form.DiskManager->Resize();
+    timer->stop();
+    const int narrowPanelColumns = grid->ColCount();
+    ASSERT_EQ(narrowPanelColumns, grid->width() / 80);
+    // A wider side panel leaves the grid less room: at the tick its columns
+    // flow again, as after a window resize, and the last one is not cut.
+    w.form.SetSidePanelWidth(true);
+    QApplication::sendPostedEvents();
+    EXPECT_TRUE(timer->isActive());
+    w.form.resizetimerTimer();
+    EXPECT_EQ(grid->ColCount(), grid->width() / 80);
+    EXPECT_LT(grid->ColCount(), narrowPanelColumns);
 }
 
 TEST(Lamps, TenLampsOnTheirPagesWithTheirColours)

@@ -252,6 +252,48 @@ TEST(AutomaticSave, TheOverwriteQuestionAndItsBoxReachTheSetting)
     EXPECT_EQ(asked, 2);
 }
 
+TEST(AutomaticSave, TheOverwriteQuestionNamesTheFileAsItIsSpeltOnTheDisk)
+{
+    struct Case {
+        const char* trace;
+        QStringList onDisk; // file names in the folder before the save
+        int asked;          // the index in onDisk of the file the question names
+        const char* ending; // of the generated name
+    };
+    // The generated names are PIC007.JPG and PIC007.CAM; JPEGs are written
+    // under the lower-cased name, CAM files under the name as generated.
+    const Case cases[] = {
+        {"written earlier", {"pic007.jpg"}, 0, "JPG"},
+        {"spelt as generated", {"PIC007.JPG"}, 0, "JPG"},
+        {"spelt otherwise", {"Pic007.Jpg"}, 0, "JPG"},
+        {"two spellings: the one written", {"PIC007.JPG", "pic007.jpg"}, 1, "JPG"},
+        {"a CAM file spelt otherwise", {"pic007.cam"}, 0, "CAM"},
+    };
+    Window w;
+    JpegImage picture;
+    picture.setBitmap(test::quarters(64, 48));
+    w.form.ShowPicture(picture, 1, false, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        const QString out = test::freshDir("spelt");
+        w.setOutput(out, true);
+        ASSERT_EQ(QFileInfo(w.form.MakeFileName(7, 0, c.ending)).fileName(), QString("PIC007.") + c.ending);
+        for (const QString& name : c.onDisk)
+            test::writeBytes(out + "/" + name, "earlier");
+        QStringList asked;
+        w.form.ConfirmQuestion = [&](const QString&, const QString& name, bool&) {
+            asked << name;
+            return false;
+        };
+        if (QString(c.ending) == "JPG")
+            w.form.SavePictureJpeg(7);
+        else
+            EXPECT_FALSE(w.form.OverwriteAllowed(w.form.MakeFileName(7, 0, c.ending)));
+        EXPECT_EQ(asked, QStringList{out + "/" + c.onDisk[c.asked]});
+        EXPECT_EQ(filesIn(out).size(), c.onDisk.size()) << "nothing written after No";
+    }
+}
+
 TEST(AutomaticSave, TheConfirmDialogsYesToAllStopsTheQuestions)
 {
     const QString out = test::freshDir("confirm");

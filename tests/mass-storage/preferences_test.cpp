@@ -11,6 +11,7 @@
 #include "tests/mass-storage/import_fixture.h"
 #include "tests/support/test_env.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -207,6 +208,32 @@ TEST_F(Preferences, TheDriveIsStoredOnlyWhenAnotherOneIsChosen)
     }, dialog.OKBtn));
     EXPECT_EQ(r.card.driveLetter, 'G');
     EXPECT_TRUE(dialog.DriveComboBox1->currentText().startsWith("G: ")) << "letters in upper case";
+}
+
+TEST_F(Preferences, AFolderTooLongForTheDriveBoxKeepsBothEndsAndShowsWholeInItsTooltipAndList)
+{
+    const QString folder = freshDir("prefdrive-a-card-reader-mounted-deep-down") + "/DCIM-mount-point";
+    QDir().mkpath(folder);
+    mapCardDrive("K", folder);
+    QString whole, shown, tip;
+    int listWidth = 0, textWidth = 0;
+    edit([&] {
+        TDriveComboBox* box = dialog.DriveComboBox1;
+        box->setCurrentIndex(box->findText("K:", Qt::MatchStartsWith));
+        whole = box->currentText();
+        shown = box->shownText();
+        tip = box->toolTip();
+        listWidth = box->view()->minimumWidth();
+        textWidth = box->fontMetrics().horizontalAdvance(whole);
+    }, dialog.CancelBtn);
+    EXPECT_EQ(whole, "K: [" + folder + "/]");
+    EXPECT_EQ(tip, whole);
+    EXPECT_GE(listWidth, textWidth) << "the list shows each entry whole";
+    // The letter and the folder's last part stay; the middle gives way.
+    EXPECT_NE(shown, whole);
+    EXPECT_TRUE(shown.startsWith("K: [/")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("point/]")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
 }
 
 TEST_F(Preferences, LocateTakesTheLastDriveHoldingADcimFolder)

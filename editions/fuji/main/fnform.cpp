@@ -523,6 +523,7 @@ bool TForm1::SetBusy(int code)
         CopyFlag = true;
         StopRequested = false;
         result = true;
+        ReadyNote.clear();
     } else if (code == EndCopy) {
         CopyFlag = false;
     } else if (code == BusyQuery) {

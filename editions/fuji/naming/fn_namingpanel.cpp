@@ -26,13 +26,22 @@ QRadioButton* radio(const char* name, const QString& caption, QWidget* parent, Q
     return button;
 }
 
+void compact(QVBoxLayout* layout)
+{
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(2);
+}
+
 } // namespace
 
 tfnnamingpanel::tfnnamingpanel(tfnfilenamer& namer, QWidget* parent) : QWidget(parent), namer_(namer)
 {
     setObjectName(QStringLiteral("NamingPanel"));
+    // Close-set rows, as the side panel's other groups have: the folder tree
+    // above keeps the page's free height.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
 
     CheckBox17 = NewDailyFolderBox(this);
     layout->addWidget(CheckBox17);
@@ -41,6 +50,7 @@ tfnnamingpanel::tfnnamingpanel(tfnfilenamer& namer, QWidget* parent) : QWidget(p
     GroupBoxDate->setObjectName(QStringLiteral("GroupBoxDate"));
     // Stacked: the side panel is narrow.
     auto* dates = new QVBoxLayout(GroupBoxDate);
+    compact(dates);
     RadioButton1 = radio("RadioButton1", QStringLiteral("DDMMMYY"), GroupBoxDate, dates);
     RadioButton2 = radio("RadioButton2", QStringLiteral("YYMMDD"), GroupBoxDate, dates);
     RadioButton3 = radio("RadioButton3", QStringLiteral("YYMMMDD"), GroupBoxDate, dates);
@@ -49,6 +59,7 @@ tfnnamingpanel::tfnnamingpanel(tfnfilenamer& namer, QWidget* parent) : QWidget(p
     RadioGroup1 = new QGroupBox(QStringLiteral(" Filename "), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     auto* options = new QVBoxLayout(RadioGroup1);
+    compact(options);
     RadioGroup1Buttons = new QButtonGroup(RadioGroup1);
     RadioGroup1Buttons->setObjectName(QStringLiteral("RadioGroup1Buttons"));
     const char* captions[] = {"Camera name", "Date+camera index", "Date+index", "Other :"};

@@ -30,7 +30,8 @@ bool tfnpicturesaver::overwriteAllowed(const QString& name, QString& target)
     if (!namer_.Config.confirmOverwrite || !fs::existsIgnoringCase(name))
         return true;
     bool yesToAll = false;
-    const bool yes = host_.Confirm(QStringLiteral("Do you want to overwrite "), name, yesToAll);
+    // The question names the file that is replaced, as it is spelt on the disk.
+    const bool yes = host_.Confirm(QStringLiteral("Do you want to overwrite "), target, yesToAll);
     if (yesToAll) {
         namer_.Config.confirmOverwrite = 0;
         host_.SettingsToControls();

@@ -4,9 +4,14 @@
 #include "platform/fs.h"
 #include "platform/guard.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace lumvane {
 
@@ -62,6 +67,7 @@ void TPathLabel::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
+    drawFrame(&painter);
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(contentsRect(), static_cast<int>(alignment()), shown);
 }
@@ -95,7 +101,14 @@ TFixedDialog::TFixedDialog(const char* name, const QString& caption, int width, 
     setModal(true);
 }
 
-TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) { Reload(); }
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent)
+{
+    // The tooltip follows the chosen entry, also when a caller respells it.
+    const auto whole = [this] { setToolTip(currentText()); };
+    connect(this, &QComboBox::currentIndexChanged, this, whole);
+    connect(model(), &QAbstractItemModel::dataChanged, this, whole);
+    Reload();
+}
 
 void TDriveComboBox::Reload()
 {
@@ -105,6 +118,34 @@ void TDriveComboBox::Reload()
         addItem(QStringLiteral("%1: [%2]").arg(d.letter.toLower(), d.root), d.root);
     const int index = findData(chosen);
     setCurrentIndex(index >= 0 ? index : (count() > 0 ? 0 : -1));
+    // The list shows every entry whole, however narrow the box is.
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
+    view()->setMinimumWidth(widest + 4 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) +
+                            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 16);
+}
+
+QRect TDriveComboBox::textRect() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+}
+
+QString TDriveComboBox::shownText() const
+{
+    return fontMetrics().elidedText(currentText(), Qt::ElideMiddle, textRect().width());
+}
+
+void TDriveComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 QString TDriveComboBox::Root() const { return currentData().toString(); }

@@ -88,15 +88,26 @@ public:
 };
 
 // The drive box: one entry per drive of the drive map, shown as "c: [folder]".
+// An entry too long for the box is drawn with the middle of its folder
+// elided and has its whole text as the tooltip; the drop-down list is as
+// wide as its longest entry.
 class TDriveComboBox : public QComboBox {
 public:
     explicit TDriveComboBox(QWidget* parent = nullptr);
+    // The chosen entry as drawn at the box's present width.
+    QString shownText() const;
     // Lists the drives again, keeping the chosen one when it is still there.
     void Reload();
     // The root folder of the chosen drive, ending in "/"; empty without drives.
     QString Root() const;
     // Chooses the drive whose root holds folder (tests and callers with a path).
     void SetRootOf(const QString& folder);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect textRect() const;
 };
 
 // The folder list: the folders from the drive's root down to the chosen
