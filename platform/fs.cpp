@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/fs_fat.h"
+#include "platform/fs_lookup.h"
 #include "platform/fs_names.h"
 
 #include <QByteArray>
@@ -228,26 +229,125 @@ bool setHiddenAttribute(const QString& path)
     return ok;
 }
 
-QString existingPath(const QString& path)
+namespace {
+
+LookupObserver g_lookupObserver;
+
+void noteLookup(const QString& path)
 {
-    if (path.isEmpty())
-        return QString();
-    struct stat st {};
-    if (lstat(enc(path).constData(), &st) == 0)
-        return path;
-    const QString folder = folderOf(path);
-    const QString name = path.mid(folder.size());
-    if (name.isEmpty())
-        return QString();
+    if (g_lookupObserver)
+        g_lookupObserver(path);
+}
+
+bool isAscii(const char* text, size_t size)
+{
+    return std::all_of(text, text + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalAsciiIgnoringCase(const char* a, const QByteArray& b, size_t size)
+{
+    if (static_cast<size_t>(b.size()) != size)
+        return false;
+    for (size_t i = 0; i < size; ++i)
+        if (asciiLower(a[i]) != asciiLower(b[static_cast<qsizetype>(i)]))
+            return false;
+    return true;
+}
+
+// The name of the first entry of folder that equals one of names without
+// regard to case; empty when there is none. Folders of thousands of
+// pictures are read over and over, so an entry and a name that are both
+// plain ASCII (where case means A-Z against a-z alone) are compared as
+// bytes, without turning the entry into text; every other pair is compared
+// as text.
+QString entryIgnoringCase(const QString& folder, const QStringList& names)
+{
     DirPtr dir(opendir(enc(folder.isEmpty() ? QStringLiteral(".") : folder).constData()));
     if (!dir)
         return QString();
+    QList<QByteArray> asciiNames;
+    QStringList otherNames;
+    for (const QString& name : names) {
+        const QByteArray bytes = name.toUtf8();
+        if (isAscii(bytes.constData(), static_cast<size_t>(bytes.size())))
+            asciiNames.append(bytes);
+        else
+            otherNames.append(name);
+    }
     while (const dirent* e = readdir(dir.get())) {
+        const size_t size = std::strlen(e->d_name);
+        const bool ascii = isAscii(e->d_name, size);
+        if (ascii)
+            for (const QByteArray& name : asciiNames)
+                if (equalAsciiIgnoringCase(e->d_name, name, size))
+                    return QString::fromLatin1(e->d_name, static_cast<qsizetype>(size));
+        if (otherNames.isEmpty() && (ascii || asciiNames.isEmpty()))
+            continue;
         const QString candidate = decodeName(e->d_name);
-        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
-            return folder + candidate;
+        for (const QString& name : ascii ? otherNames : names)
+            if (candidate.compare(name, Qt::CaseInsensitive) == 0)
+                return candidate;
     }
     return QString();
+}
+
+// The first step of a look-up of a non-empty path: true when path is there
+// in this very spelling; else folder and name are set to the folder to read
+// and the name to match in it loosely (none when name is empty).
+bool thereAsSpelt(const QString& path, QString& folder, QString& name)
+{
+    noteLookup(path);
+    struct stat st {};
+    if (lstat(enc(path).constData(), &st) == 0)
+        return true;
+    folder = folderOf(path);
+    name = path.mid(folder.size());
+    return false;
+}
+
+} // namespace
+
+LookupObserver setLookupObserver(LookupObserver observer)
+{
+    std::swap(g_lookupObserver, observer);
+    return observer;
+}
+
+QString existingPath(const QString& path)
+{
+    QString folder, name;
+    if (path.isEmpty())
+        return QString();
+    if (thereAsSpelt(path, folder, name))
+        return path;
+    if (name.isEmpty())
+        return QString();
+    const QString found = entryIgnoringCase(folder, {name});
+    return found.isEmpty() ? QString() : folder + found;
+}
+
+bool anyExistsIgnoringCase(const QStringList& paths)
+{
+    // The names still to be matched loosely, grouped by their folder.
+    std::vector<std::pair<QString, QStringList>> folders;
+    for (const QString& path : paths) {
+        QString folder, name;
+        if (path.isEmpty())
+            continue;
+        if (thereAsSpelt(path, folder, name))
+            return true;
+        if (name.isEmpty())
+            continue;
+        auto group = std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == folder; });
+        if (group == folders.end())
+            folders.emplace_back(folder, QStringList{name});
+        else
+            group->second.append(name);
+    }
+    return std::any_of(folders.cbegin(), folders.cend(),
+                       [](const auto& group) { return !entryIgnoringCase(group.first, group.second).isEmpty(); });
 }
 
 bool isFolder(const QString& path)

@@ -5,6 +5,7 @@
 #include "platform/drivemap.h"
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/fs_lookup.h"
 #include "platform/fs_names.h"
 #include "platform/prompt.h"
 
@@ -45,18 +46,22 @@ QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf(QLati
 
 } // namespace
 
-int NextFileNumber(tfilenamer& namer)
+tnumberrun AutoCaptureNumbers(tfilenamer& namer)
 {
-    namer.MakeDailyFolder();
-    const uint8_t kind = namer.AutoCapture.nameByPrefix ? nkAutoPrefix : nkAutoDate;
-    for (int n = 0;; ++n) {
-        bool taken = false;
-        for (const char* ext : {"JPG", "CAM", "AVI"})
-            taken = taken || fs::existsIgnoringCase(namer.MakeFileName(n, kind, QString::fromLatin1(ext)));
-        if (!taken)
-            return n;
-    }
+    auto kind = [&namer]() -> uint8_t { return namer.AutoCapture.nameByPrefix ? nkAutoPrefix : nkAutoDate; };
+    return tnumberrun(
+        [&namer, kind] {
+            namer.MakeDailyFolder();
+            return namer.MakeFileName(0, kind(), QString());
+        },
+        [&namer, kind](int32_t n) {
+            return fs::anyExistsIgnoringCase({namer.MakeFileName(n, kind(), QStringLiteral("JPG")),
+                                              namer.MakeFileName(n, kind(), QStringLiteral("CAM")),
+                                              namer.MakeFileName(n, kind(), QStringLiteral("AVI"))});
+        });
 }
+
+int NextFileNumber(tfilenamer& namer) { return AutoCaptureNumbers(namer).Next(); }
 
 QString CardDriveRoot(int32_t drive)
 {
@@ -110,19 +115,22 @@ void AutoCaptureCard(tfilenamer& namer, tautocapturepanel& panel)
         if (count == 0)
             return;
         bool someNotSaved = false;
+        tnumberrun numbers = AutoCaptureNumbers(namer);
         for (int k = 1; k <= count; ++k) {
             const QString& card = files.at(k - 1);
             const QString name = fileNameOf(card);
             if (!UsableCardName(name))
                 throw Error(QStringLiteral("The card holds a file whose name cannot be used: ") + card +
                             QStringLiteral(" -- AutoCapture Aborted"));
+            // A numbered name has just been found free in every spelling:
+            // it is not looked up again.
+            const bool numbered = !settings.keepOriginalNames;
             const QString targetName =
-                settings.keepOriginalNames
-                    ? target + name
-                    : namer.MakeFileName(NextFileNumber(namer), settings.nameByPrefix ? nkAutoPrefix : nkAutoDate,
-                                         card.right(3));
+                numbered ? namer.MakeFileName(numbers.Next(), settings.nameByPrefix ? nkAutoPrefix : nkAutoDate,
+                                              card.right(3))
+                         : target + name;
             bool copy = true;
-            const QString existing = fs::existingPath(targetName);
+            const QString existing = numbered ? QString() : fs::existingPath(targetName);
             if (!existing.isEmpty()) {
                 if (sameContents(card, existing)) {
                     copy = false;
@@ -143,10 +151,13 @@ void AutoCaptureCard(tfilenamer& namer, tautocapturepanel& panel)
             bool saved = true;
             if (copy) {
                 const QString folder = targetName.left(targetName.lastIndexOf(QLatin1Char('/')) + 1);
-                const QString to = TargetPath(folder + fileNameOf(targetName).toLower());
+                const QString lower = folder + fileNameOf(targetName).toLower();
+                const QString to = numbered ? lower : TargetPath(lower);
                 saved = CopyFileChecked(card, to);
-                if (saved)
+                if (saved) {
                     copied.emplace_back(card, to);
+                    numbers.Written();
+                }
             }
             panel.SetAutoCaptureState(2, count - k);
             if (!saved)

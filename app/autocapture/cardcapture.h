@@ -4,6 +4,7 @@
 // folder into the output folder and can then delete what it copied.
 
 #include "app/naming/filenames.h"
+#include "app/naming/numberrun.h"
 
 #include <QString>
 
@@ -26,6 +27,11 @@ public:
 // The first number n for which no JPG, CAM or AVI file of the AutoCapture
 // naming exists (today's folder is made first when daily folders are on).
 int NextFileNumber(tfilenamer& namer);
+
+// NextFileNumber carried through one run: each search makes today's folder
+// first and goes on from the number found last (see tnumberrun); a new day's
+// folder or date text starts again from 0.
+tnumberrun AutoCaptureNumbers(tfilenamer& namer);
 
 // The folder of drive letter code (1 = A:) from the drive map; empty when
 // the drive is not there.

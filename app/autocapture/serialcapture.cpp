@@ -7,6 +7,7 @@
 #include "app/camera/campanel.h"
 #include "app/camera/thumbcell.h"
 #include "app/ftp/ftppublisher.h"
+#include "app/naming/numberrun.h"
 #include "app/plumvane.h"
 #include "app/savenames.h"
 #include "camera/qv/qvengine.h"
@@ -17,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/fs_lookup.h"
 #include "platform/prompt.h"
 
 #include <QCoreApplication>
@@ -56,12 +58,12 @@ int TForm1::NextFileNumber() { return lumvane::NextFileNumber(*Namer); }
 bool TForm1::AutoCaptureNumberTaken(int number)
 {
     const bool prefix = AutoCaptureData.nameByPrefix != 0;
+    QStringList names;
     for (const char* ext : {"JPG", "CAM", "AVI"})
-        if (fs::existsIgnoringCase(MakeFileName(number, prefix ? nkAutoPrefix : nkAutoDate, QString::fromLatin1(ext))))
-            return true;
-    return AutoCaptureData.saveThumbnail &&
-           fs::existsIgnoringCase(
-               MakeFileName(number, prefix ? nkAutoPrefixThumbnail : nkAutoDateThumbnail, QStringLiteral("JPG")));
+        names.append(MakeFileName(number, prefix ? nkAutoPrefix : nkAutoDate, QString::fromLatin1(ext)));
+    if (AutoCaptureData.saveThumbnail)
+        names.append(MakeFileName(number, prefix ? nkAutoPrefixThumbnail : nkAutoDateThumbnail, QStringLiteral("JPG")));
+    return fs::anyExistsIgnoringCase(names);
 }
 
 QString TForm1::SaveCapturedJpeg(int number)
@@ -165,7 +167,15 @@ void TForm1::AutoCaptureSerial()
     const bool prefix = AutoCaptureData.nameByPrefix != 0;
     const int pictureName = prefix ? nkAutoPrefix : nkAutoDate;
     const int thumbnailName = prefix ? nkAutoPrefixThumbnail : nkAutoDateThumbnail;
+    // The numbers go on upwards through the run; a file that appeared under
+    // the current number since it was chosen moves it on.
     int fileNumber = NextFileNumber();
+    tnumberrun numbers(
+        [this, pictureName] {
+            MakeDailyFolder();
+            return MakeFileName(0, pictureName, QString());
+        },
+        [this](int32_t n) { return AutoCaptureNumberTaken(n); }, fileNumber);
     int pictureIndex = 0;
     int folderIndex = 0;
     engine.OnProgress = [this](tqvProtocolEngine*, int position, int count, const QString& text) {
@@ -221,9 +231,7 @@ void TForm1::AutoCaptureSerial()
             clockService().sleepMs(4000);
 
         const int n = pictureIndex + 1;
-        // A file of the current number may have appeared since it was chosen.
-        while (AutoCaptureNumberTaken(fileNumber))
-            ++fileNumber;
+        fileNumber = numbers.Next();
         QImage thumbnail;
         bool fine = false, movie = false;
         engine.GetThumbnailBitmap(n, thumbnail, fine, movie);
@@ -234,6 +242,7 @@ void TForm1::AutoCaptureSerial()
             small.setBitmap(thumbnail.convertToFormat(QImage::Format_BGR888));
             MakeDailyFolder();
             saveNew(CaptureFileName(MakeFileName(fileNumber, thumbnailName, QStringLiteral("JPG"))), small.data());
+            numbers.Written();
         }
         QCoreApplication::processEvents();
         if (AutoCaptureStopped())
@@ -252,8 +261,8 @@ void TForm1::AutoCaptureSerial()
         };
         if (movie) {
             saveNew(CaptureFileName(MakeFileName(fileNumber, pictureName, QStringLiteral("AVI"))), stream);
+            numbers.Written();
             deleteFromCamera();
-            fileNumber = NextFileNumber();
             return;
         }
 
@@ -263,10 +272,13 @@ void TForm1::AutoCaptureSerial()
             WriteCamFile(stream, cam, kind);
             MakeDailyFolder();
             saveNew(MakeFileName(fileNumber, pictureName, QStringLiteral("CAM")), cam);
+            numbers.Written();
         }
         WritePictureCaption(fileNumber);
         ShowPicture(CurrentJpeg, PictureKindCamera, false, false);
         const QString jpegFile = SaveCapturedJpeg(fileNumber);
+        if (AutoCaptureData.saveEachPicture)
+            numbers.Written();
         deleteFromCamera();
 
         QCoreApplication::processEvents();
@@ -279,7 +291,6 @@ void TForm1::AutoCaptureSerial()
             return;
         if (AutoCaptureData.printEachPicture && PrintQueue)
             PrintQueue->PrintJPEG(CurrentJpeg, DisplayDepth, QString());
-        fileNumber = NextFileNumber();
     };
 
     do {

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/fs_lookup.h"
 
 #include <QFile>
 #include <QTimer>
@@ -64,9 +65,9 @@ public:
     {
         f.MakeDailyFolder();
         s.nextPictureNumber = FreePictureNumber(s.nextPictureNumber, [this](qint32 n) {
-            return fs::existsIgnoringCase(f.MakeFileName(n, nkTimedPicture, QStringLiteral("JPG"))) ||
-                   fs::existsIgnoringCase(f.MakeFileName(n, nkTimedPicture, QStringLiteral("CAM"))) ||
-                   fs::existsIgnoringCase(f.MakeFileName(n, nkTimedThumbnail, QStringLiteral("JPG")));
+            return fs::anyExistsIgnoringCase({f.MakeFileName(n, nkTimedPicture, QStringLiteral("JPG")),
+                                              f.MakeFileName(n, nkTimedPicture, QStringLiteral("CAM")),
+                                              f.MakeFileName(n, nkTimedThumbnail, QStringLiteral("JPG"))});
         });
     }
 

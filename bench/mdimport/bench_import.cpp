@@ -9,20 +9,17 @@
 // is removed at the end.
 
 #include "bench/support/benchkit.h"
+#include "bench/support/card.h"
 #include "editions/mass-storage/import/driveimport.h"
 #include "platform/drivemap.h"
 #include "platform/prompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
-#include <cstring>
-#include <random>
 #include <vector>
 
 namespace {
@@ -35,56 +32,24 @@ public:
     void ShowImportedFolder(const QString&) override {}
 };
 
-// Writes count files of size bytes each, every one of its own bytes.
-bool makeCard(const QString& dcim, int count, qsizetype size)
-{
-    std::mt19937_64 random(20021201);
-    QByteArray block(size, '\0');
-    for (int n = 0; n < count; ++n) {
-        for (qsizetype i = 0; i + 8 <= block.size(); i += 8) {
-            const quint64 r = random();
-            std::memcpy(block.data() + i, &r, 8);
-        }
-        const QString folder = dcim + QStringLiteral("/%1ABC").arg(100 + n / 100);
-        QDir().mkpath(folder);
-        QFile f(folder + QStringLiteral("/P%1.JPG").arg(n, 7, 10, QLatin1Char('0')));
-        if (!f.open(QIODevice::WriteOnly) || f.write(block) != block.size())
-            return false;
-    }
-    return true;
-}
-
-void flushAll() { std::system("sync"); }
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     bench::pinOneThread();
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/mdimport-bench-XXXXXX"));
-    if (!work.isValid())
+    bench::CardWork work(QStringLiteral("mdimport-bench"));
+    if (!work.valid())
         return 1;
-    // A drive map of our own: E: is the card folder.
-    ::setenv("XDG_CONFIG_HOME", (work.path() + QStringLiteral("/config")).toLocal8Bit().constData(), 1);
     QCoreApplication app(argc, argv);
     ScriptedPrompts prompts; // no question is expected; none may wait for a user
 
-    const QString card = work.path() + QStringLiteral("/card");
+    const QString card = work.card();
     const QString ours = work.path() + QStringLiteral("/ours");
     const QString theirs = work.path() + QStringLiteral("/theirs");
     constexpr int files = 500;
     constexpr qsizetype size = 3 * 1024 * 1024;
-    std::printf("making %d files of %lld bytes in %s\n", files, static_cast<long long>(size), qPrintable(card));
-    if (!makeCard(card + QStringLiteral("/DCIM"), files, size))
+    if (!work.makeCard(files, size, drives::mapFile()))
         return 1;
-    QDir().mkpath(work.path() + QStringLiteral("/config/Tarnholt"));
-    {
-        QFile map(drives::mapFile());
-        if (!map.open(QIODevice::WriteOnly))
-            return 1;
-        map.write(QStringLiteral("E:=%1/\n").arg(card).toUtf8());
-    }
-    flushAll();
 
     md::tcardcapturedata settings = md::defaultCardCaptureData();
     settings.driveLetter = 'E';
@@ -102,7 +67,7 @@ int main(int argc, char** argv)
     std::vector<double> oursTimes, theirTimes;
     for (int round = 0; round < 5; ++round) {
         QDir(ours).removeRecursively();
-        flushAll();
+        bench::flushAll();
         const double start = bench::nowMs();
         const md::timportrun run = md::ImportFromCard(settings, names, panel);
         const double oursMs = bench::msSince(start);
@@ -110,7 +75,7 @@ int main(int argc, char** argv)
         good = good && run.end == md::ImportEnd::Copied && run.imported.size() == files && run.failed.isEmpty();
 
         QDir(theirs).removeRecursively();
-        flushAll();
+        bench::flushAll();
         const bench::ChildRun copy = bench::runChild(
             QStringLiteral("/bin/sh"),
             {QStringLiteral("-c"), QStringLiteral("cp -r \"$0\" \"$1\" && sync"), card + QStringLiteral("/DCIM"), theirs});

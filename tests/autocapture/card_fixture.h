@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,13 @@ struct RecordingPanel : tautocapturepanel {
     std::vector<std::pair<int, int>> states;
     bool captureLamp = false;
     QString shownFolder;
-    void SetAutoCaptureState(uint8_t state, int count) override { states.emplace_back(state, count); }
+    std::function<void(int state, int count)> onState; // called after each state is recorded
+    void SetAutoCaptureState(uint8_t state, int count) override
+    {
+        states.emplace_back(state, count);
+        if (onState)
+            onState(state, count);
+    }
     void SetCaptureLamp(bool on) override { captureLamp = on; }
     void ShowCapturedFolder(const QString& folder) override { shownFolder = folder; }
 };

@@ -1,11 +1,15 @@
 #include "tests/autocapture/card_fixture.h"
 
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "tests/support/helpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -237,6 +241,89 @@ TEST_F(CardRun, DriveStandingForTheHomeFolderIsNeverDeletedFrom)
     ASSERT_EQ(prompts.texts().size(), 1);
     EXPECT_TRUE(prompts.texts().front().startsWith(QStringLiteral("Nothing was deleted")));
     QDir(QDir::homePath() + "/DCIM").removeRecursively();
+}
+
+// A card of 2000 pictures under numbered names: every file costs a few name
+// look-ups, however many the run has written before it (the observer ends
+// the run once they pass that). Numbers taken before the run, and a number
+// whose movie appears while the run goes on, are passed.
+TEST_F(CardRun, ALargeCardCostsAFewNameLookupsPerFile)
+{
+    constexpr int files = 2000;
+    constexpr int lookupsPerFile = 4;
+    // Every copy is flushed on its own: a folder in memory keeps that quick.
+    const QString top = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    QTemporaryDir memory(top + QStringLiteral("/lumvane-card-XXXXXX"));
+    ASSERT_TRUE(memory.isValid());
+    out = memory.path() + QLatin1Char('/');
+    config.outputFolder.set(out);
+    for (int n = 0; n < files; ++n)
+        writeFile(card + QStringLiteral("DCIM/%1CASIO/CIMG%2.JPG").arg(100 + n / 500).arg(n, 4, 10, QLatin1Char('0')),
+                  QByteArray::number(n));
+    writeFile(out + "autocap005.CAM", "cam");
+    writeFile(out + "AUTOCAP006.JPG", "jpg");
+    bool appeared = false;
+    {
+        LookupBudget budget(lookupsPerFile * files, QString(), [&](const QString& path) {
+            if (!appeared && path.endsWith(QStringLiteral("autocap1000.JPG"))) {
+                appeared = true;
+                writeFile(out + "Autocap1001.avi", "movie of another program");
+            }
+        });
+        EXPECT_NO_THROW(run());
+    }
+
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    QStringList expected{"AUTOCAP006.JPG", "Autocap1001.avi", "autocap005.CAM"};
+    int copied = 0;
+    for (int n = 0; copied < files; ++n) {
+        if (n == 5 || n == 6 || n == 1001)
+            continue;
+        expected.append(QStringLiteral("autocap%1.jpg").arg(PadPictureNumber(n)));
+        ++copied;
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expected);
+    // Every card file is there once.
+    QSet<QByteArray> contents = contentsOf(out);
+    for (const char* older : {"cam", "jpg", "movie of another program"})
+        EXPECT_TRUE(contents.remove(older));
+    EXPECT_EQ(contents.size(), files);
+    EXPECT_TRUE(contents.contains("0") && contents.contains(QByteArray::number(files - 1)));
+}
+
+// The numbering starts again from 0 when a new day changes the names: in a
+// new daily folder, or with names by date.
+TEST_F(CardRun, ANewDayDuringTheRunNumbersFromZeroAgain)
+{
+    struct Case {
+        bool dailyFolder;
+        bool byDate;
+        QStringList day1;
+        QStringList day2;
+    };
+    const Case cases[] = {
+        {true, false, {"260301/autocap000.jpg", "260301/autocap001.jpg"}, {"260302/autocap000.jpg"}},
+        {false, true, {"260301000.jpg", "260301001.jpg"}, {"260302000.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dailyFolder);
+        SetUp();
+        TestClock clock(QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
+        config.dailyFolder = c.dailyFolder;
+        extra.dateStyle = dsDate2;
+        settings.nameByPrefix = !c.byDate;
+        for (const char* name : {"A1", "A2", "A3"})
+            put(QStringLiteral("DCIM/100CASIO/%1.JPG").arg(QLatin1String(name)));
+        // The third file is numbered on the next day.
+        panel.onState = [&](int state, int count) {
+            if (state == 2 && count == 1)
+                clock.advance(12 * 3600 * 1000);
+        };
+        run();
+        panel.onState = nullptr;
+        EXPECT_EQ(filesBelow(out), c.day1 + c.day2);
+    }
 }
 
 TEST_F(CardRun, NextFileNumberSkipsEveryKindAndCase)

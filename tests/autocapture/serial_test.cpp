@@ -12,6 +12,7 @@
 #include "platform/prompt.h"
 #include "platform/sound.h"
 #include "tests/camera-link/link_fixture.h"
+#include "tests/support/helpers.h"
 #include "tests/support/test_env.h"
 #include "tools/qvsim/camerastore.h"
 #include "tools/qvsim/cameras.h"
@@ -23,6 +24,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace lumvane::test {
 namespace {
@@ -303,6 +306,30 @@ TEST_F(SerialAutoCapture, ACameraWithFoldersIsCopiedFolderByFolderWithoutDeletin
     EXPECT_EQ(qvsim::storeOf(*sim).with([](qvsim::CameraState& s) {
         return s.root.folder(QStringLiteral("DCIM"))->folder(QStringLiteral("100CASIO"))->files.size();
     }), 4u);
+    expectIdle();
+}
+
+// The numbers are searched once from 0 at the start; after that each
+// picture costs a few name look-ups, however many files the folder holds.
+TEST_F(SerialAutoCapture, NumbersGoOnUpwardsWithAFewLookupsPerPicture)
+{
+    start(ModelKind::Dcim, [](qvsim::CameraState&) {});
+    constexpr int older = 150;
+    QStringList expected;
+    for (int n = 0; n < older; ++n) {
+        expected.append(QStringLiteral("autocap%1.jpg").arg(n, 3, 10, QLatin1Char('0')));
+        writeFile(output + expected.back(), "older");
+    }
+    writeFile(output + "AUTOCAP151.CAM", "older");
+    form->AutoCaptureData.saveEachPicture = 1;
+    {
+        LookupBudget budget(3 * (older + 1) + 8 * 4, output);
+        run();
+    }
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    expected << "AUTOCAP151.CAM" << "autocap150.jpg" << "autocap152.avi" << "autocap153.jpg" << "autocap154.jpg";
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written(), expected);
     expectIdle();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "platform/fs_lookup.h"
 #include "platform/fs_names.h"
 #include "tests/catalogue/helpers.h"
 #include "tests/support/test_env.h"
@@ -56,6 +57,45 @@ TEST(Fs, ExistingPathMatchesTheLastPartWithoutRegardToCase)
     EXPECT_EQ(fs::existingPath(dir + "/photo.kxj"), dir + "/Photo.KXJ");
     EXPECT_EQ(fs::existingPath(dir + "/other.kxj"), QString());
     EXPECT_EQ(fs::existingPath(QString()), QString());
+}
+
+TEST(Fs, AnyOfSeveralNamesIsFoundWithoutRegardToCaseInEveryFolderAsked)
+{
+    const QString a = test::freshDir("fs-any-a");
+    const QString b = test::freshDir("fs-any-b");
+    test::touchFiles(a, {"Photo.KXJ", "img001.jpg"});
+    test::touchFiles(b, {"IMG002.Avi"});
+    struct Case { QStringList paths; bool found; };
+    const Case cases[] = {
+        {{a + "/Photo.KXJ"}, true},
+        {{a + "/none.jpg", a + "/IMG001.JPG"}, true},
+        {{a + "/img002.avi", b + "/img002.avi"}, true},
+        {{a + "/img002.avi", b + "/img001.jpg", b + "/Photo.KXJ"}, false},
+        {{a + "/none/Photo.KXJ", a + "/missing/"}, false},
+        {{QString(), a + "/none.jpg"}, false},
+        {{}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::anyExistsIgnoringCase(c.paths), c.found) << c.paths.join(' ').toStdString();
+}
+
+TEST(Fs, EveryNameLookedUpIsShownToTheObserverWhichMayEndTheWork)
+{
+    const QString dir = test::freshDir("fs-observed");
+    test::touchFiles(dir, {"Photo.KXJ"});
+    QStringList seen;
+    fs::setLookupObserver([&](const QString& path) {
+        seen.append(path.mid(dir.size() + 1));
+        if (path.endsWith("stop"))
+            throw Error("seen enough");
+    });
+    fs::existingPath(dir + "/photo.kxj");
+    fs::existsIgnoringCase(dir + "/one");
+    fs::anyExistsIgnoringCase({dir + "/two", dir + "/three"});
+    EXPECT_THROW(fs::existsIgnoringCase(dir + "/stop"), Error);
+    fs::setLookupObserver({});
+    fs::existsIgnoringCase(dir + "/after");
+    EXPECT_EQ(seen, (QStringList{"photo.kxj", "one", "two", "three", "stop"}));
 }
 
 TEST(Fs, RenameNeverReplaces)

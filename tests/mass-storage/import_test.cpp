@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QSet>
 
 #include <unistd.h>
 
@@ -54,6 +55,37 @@ TEST_F(CardImport, DayNumberNamesCopyEveryPictureAndMovieOfTheNumberedFoldersOnl
     EXPECT_EQ(panel.states, states);
     EXPECT_EQ(panel.shownFolder, out);
     EXPECT_TRUE(QFile::exists(card + "DCIM/100ABC/A.JPG")) << "the delete setting is off";
+}
+
+// Numbered names cost a few look-ups per file however many the import has
+// written before it (the observer ends the import once they pass that);
+// numbers already taken, also by another spelling, are passed.
+TEST_F(CardImport, NumberedImportCostsAFewNameLookupsPerFile)
+{
+    constexpr int files = 600;
+    constexpr int lookupsPerFile = 6;
+    for (int n = 0; n < files; ++n)
+        writeFile(card + QStringLiteral("DCIM/100ABC/P%1.JPG").arg(n, 4, 10, QLatin1Char('0')), QByteArray::number(n));
+    writeFile(out + "pic002.mov", "movie");
+    writeFile(out + "PIC003.jpg", "picture");
+    settings.namingScheme = md::nsPrefixNumber;
+    settings.filePrefix.set(QStringLiteral("pic"));
+    md::timportrun result;
+    {
+        LookupBudget budget(lookupsPerFile * files, QString());
+        EXPECT_NO_THROW(result = run());
+    }
+
+    EXPECT_EQ(result.end, ImportEnd::Copied);
+    ASSERT_EQ(result.imported.size(), files);
+    EXPECT_EQ(result.imported.at(1), out + "pic001.JPG");
+    EXPECT_EQ(result.imported.at(2), out + "pic004.JPG");
+    EXPECT_EQ(result.imported.back(), out + "pic601.JPG");
+    QSet<QByteArray> contents;
+    for (const QString& copy : result.imported)
+        contents.insert(readFile(copy));
+    EXPECT_EQ(contents.size(), files);
+    EXPECT_TRUE(contents.contains("0") && contents.contains(QByteArray::number(files - 1)));
 }
 
 TEST_F(CardImport, SecondImportUnderCardNamesCopiesNothingAndEmptiesTheDcimFolder)

@@ -1,7 +1,8 @@
 #include "tests/support/helpers.h"
 
 #include "platform/error.h"
-
+#include "platform/fs.h"
+#include "platform/fs_lookup.h"
 
 namespace lumvane::test {
 
@@ -22,5 +23,17 @@ QByteArray bytes(std::initializer_list<int> values)
         out.append(static_cast<char>(v));
     return out;
 }
+
+LookupBudget::LookupBudget(int budget, const QString& folder, std::function<void(const QString& path)> watch)
+{
+    fs::setLookupObserver([this, budget, folder, watch = std::move(watch)](const QString& path) {
+        if (watch)
+            watch(path);
+        if (path.startsWith(folder) && ++count_ > budget)
+            throw Error(QStringLiteral("more than %1 name look-ups").arg(budget));
+    });
+}
+
+LookupBudget::~LookupBudget() { fs::setLookupObserver({}); }
 
 } // namespace lumvane::test

@@ -35,13 +35,14 @@ bool copyDcimFiles(const QStringList& files, tcardcapturedata& settings, tmdfile
                    timportrun& run, std::vector<CopiedFile>& written, bool& someNotSaved)
 {
     const int count = static_cast<int>(files.size());
+    tnumberrun numbers = names.PictureNumbers();
     for (int k = 1; k <= count; ++k) {
         const QString& card = files.at(k - 1);
         const QString name = fileNameOf(card);
         const QString extension = card.right(3);
         const QString target = settings.namingScheme == nsCameraName
                                    ? names.MakeFileName(0, mkPicture, name, extension)
-                                   : names.MakeFileName(names.NextFileNumber(), mkPicture, QString(), extension);
+                                   : names.MakeFileName(numbers.Next(), mkPicture, QString(), extension);
         const QString existing = fs::existingPath(target);
         bool copy = true;
         if (!existing.isEmpty()) {
@@ -64,6 +65,7 @@ bool copyDcimFiles(const QStringList& files, tcardcapturedata& settings, tmdfile
             if (UsableCardName(name) && CopyFileChecked(card, to, false)) {
                 run.imported.append(to);
                 written.emplace_back(card, to);
+                numbers.Written();
             } else {
                 run.failed.append(card);
             }

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace lumvane::md {
 
 namespace {
@@ -129,24 +131,28 @@ void tmdfilenamer::MakeDailyFolder()
     makeFolder(MakeFileName(0, mkFolder, QString(), QString()));
 }
 
-int32_t tmdfilenamer::firstFreeNumber(uint8_t kind, const QStringList& extensions)
+tnumberrun tmdfilenamer::numbers(uint8_t kind, const QStringList& extensions)
 {
-    MakeDailyFolder();
-    for (int32_t n = 0;; ++n) {
-        bool taken = false;
-        for (const QString& extension : extensions)
-            taken = taken || fileExists(MakeFileName(n, kind, QString(), extension));
-        if (!taken)
-            return n;
-    }
+    return tnumberrun(
+        [this, kind] {
+            MakeDailyFolder();
+            return MakeFileName(0, kind, QString(), QString());
+        },
+        [this, kind, extensions](int32_t n) {
+            return std::any_of(extensions.cbegin(), extensions.cend(), [&](const QString& extension) {
+                return fileExists(MakeFileName(n, kind, QString(), extension));
+            });
+        });
 }
 
-int32_t tmdfilenamer::NextFileNumber()
+tnumberrun tmdfilenamer::PictureNumbers()
 {
-    return firstFreeNumber(mkPicture, {QStringLiteral("JPG"), QStringLiteral("AVI"), QStringLiteral("MOV")});
+    return numbers(mkPicture, {QStringLiteral("JPG"), QStringLiteral("AVI"), QStringLiteral("MOV")});
 }
 
-int32_t tmdfilenamer::NextSaveNumber() { return firstFreeNumber(mkContactSheet, {QStringLiteral("JPG")}); }
+int32_t tmdfilenamer::NextFileNumber() { return PictureNumbers().Next(); }
+
+int32_t tmdfilenamer::NextSaveNumber() { return numbers(mkContactSheet, {QStringLiteral("JPG")}).Next(); }
 
 void tmdfilenamer::RemoveEmptyDestination()
 {

@@ -8,6 +8,7 @@
 // Today's date comes from the clock service; the current folder (used while
 // no root is set) from a replaceable function.
 
+#include "app/naming/numberrun.h"
 #include "editions/mass-storage/records/md_records.h"
 
 #include <QDate>
@@ -63,6 +64,9 @@ public:
     int32_t NextFileNumber();
     // The first number from 0 up under which no contact sheet exists there.
     int32_t NextSaveNumber();
+    // NextFileNumber carried through one import: each search makes the
+    // folders first and goes on from the number found last (see tnumberrun).
+    tnumberrun PictureNumbers();
 
     // Removes the destination folder when it is empty and this run made it;
     // the root itself is never removed. Failures are ignored.
@@ -76,7 +80,7 @@ public:
 private:
     QString rootFolder();
     bool makeFolder(const QString& folder);
-    int32_t firstFreeNumber(uint8_t kind, const QStringList& extensions);
+    tnumberrun numbers(uint8_t kind, const QStringList& extensions);
 
     QStringList made_;
 };
