@@ -203,7 +203,7 @@ void TFTP::reportFailure(int code, const QString& text)
     OnError(event);
 }
 
-TFTP::Wait TFTP::waitUntil(quint64 op, const std::function<bool()>& done, qint64 timeoutMs)
+TFTP::Wait TFTP::waitUntil(quint64 op, const std::function<bool()>& done, qint64 timeoutMs, qint64 deadlineMs)
 {
     ClockService& clock = clockService();
     lastActivity_ = clock.monotonicMs();
@@ -214,7 +214,7 @@ TFTP::Wait TFTP::waitUntil(quint64 op, const std::function<bool()>& done, qint64
             return Wait::Cancelled;
         if (done())
             return Wait::Done;
-        const qint64 left = lastActivity_ + timeoutMs - clock.monotonicMs();
+        const qint64 left = std::min(lastActivity_ + timeoutMs, deadlineMs) - clock.monotonicMs();
         if (left <= 0)
             return Wait::TimedOut;
         wake.start(std::max(1, clock.timerMs(std::min<qint64>(left, 1000))));
@@ -299,11 +299,11 @@ void TFTP::command(const QString& verb, const QString& argument)
     control_->write((line + QStringLiteral("\r\n")).toUtf8());
 }
 
-TFTP::Reply TFTP::awaitReply(quint64 op)
+TFTP::Reply TFTP::awaitReply(quint64 op, qint64 deadlineMs)
 {
     const Wait wait = waitUntil(
         op, [this] { return !replies_.empty() || control_->state() != QAbstractSocket::ConnectedState; },
-        TimeoutMs);
+        TimeoutMs, deadlineMs);
     if (wait == Wait::Cancelled)
         throw Cancelled{};
     if (!replies_.empty()) {
@@ -321,13 +321,19 @@ TFTP::Reply TFTP::awaitReply(quint64 op)
     fail(code, text);
 }
 
+TFTP::Reply TFTP::awaitFinalReply(quint64 op)
+{
+    const qint64 deadline = clockService().monotonicMs() + kFinalReplyFactor * TimeoutMs;
+    Reply reply = awaitReply(op, deadline);
+    while (replyClass(reply.code) == 1)
+        reply = awaitReply(op, deadline);
+    return reply;
+}
+
 TFTP::Reply TFTP::exchange(quint64 op, const QString& verb, const QString& argument)
 {
     command(verb, argument);
-    Reply reply = awaitReply(op);
-    while (replyClass(reply.code) == 1)
-        reply = awaitReply(op);
-    return reply;
+    return awaitFinalReply(op);
 }
 
 void TFTP::login(quint64 op, const QString& userName, const QString& password)
@@ -417,9 +423,7 @@ void TFTP::FtpConnectHost(const QString& host, int port)
             }
             control_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             peer_ = control_->peerAddress();
-            Reply greeting = awaitReply(op);
-            while (replyClass(greeting.code) == 1)
-                greeting = awaitReply(op);
+            const Reply greeting = awaitFinalReply(op);
             if (greeting.code != 220) {
                 dropConnection();
                 failReply(greeting);
@@ -636,9 +640,7 @@ void TFTP::FtpSendFile(const QString& localFile, const QString& remoteFile)
                 failReply(reply);
             }
             sendData(op, file);
-            reply = awaitReply(op);
-            while (replyClass(reply.code) == 1)
-                reply = awaitReply(op);
+            reply = awaitFinalReply(op);
             transferring_ = false;
             if (replyClass(reply.code) != 2)
                 failReply(reply);
