@@ -22,7 +22,8 @@ def main():
     ftp.voidcmd("TYPE I")
     for name in names:
         with open(local, "rb") as f:
-            ftp.storbinary("STOR " + name, f, blocksize=512 * 1024)
+            # Blocks of the size our client reads and sends.
+            ftp.storbinary("STOR " + name, f, blocksize=128 * 1024)
     ftp.quit()
     print("%.6f %.6f" % (time.perf_counter() - start, time.process_time() - start_cpu), flush=True)
 

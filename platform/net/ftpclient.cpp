@@ -23,9 +23,11 @@ namespace {
 struct Cancelled {};
 
 // Upload pacing: the file is read in chunks and handed to the socket while
-// less than a window of data waits to go out.
-constexpr qint64 kChunk = 512 * 1024;
-constexpr qint64 kWindow = 2 * 1024 * 1024;
+// less than a window of data waits to go out (the kernel's send buffer holds
+// more). Small chunks are still in the processor's cache when the socket
+// copies them: with 512 KiB ones an upload took twice the processor time.
+constexpr qint64 kChunk = 128 * 1024;
+constexpr qint64 kWindow = 512 * 1024;
 // How long a cancel waits for the server's answers to ABOR.
 constexpr qint64 kAbortWaitMs = 1000;
 
