@@ -196,8 +196,10 @@ TEST(FtpClient, PreliminaryRepliesCannotPutOffTheFinalReplyForEver)
     // upload's data. Every reply comes well inside the silence time-out, yet
     // the operation fails as a silent server's does once the final reply
     // is kFinalReplyFactor time-outs late.
-    constexpr qint64 kSilenceMs = 1500;
-    constexpr double kSpeed = 4; // a second of the clock is 250 ms
+    // Four replies fit in the silence time-out, so a loaded machine that
+    // delays one does not end the wait early.
+    constexpr qint64 kSilenceMs = 4000;
+    constexpr double kSpeed = 8; // a second of the clock is 125 ms
     enum class At { Greeting, Command, AfterData };
     struct Case {
         const char* what;
@@ -252,7 +254,7 @@ TEST(FtpClient, PreliminaryRepliesCannotPutOffTheFinalReplyForEver)
         EXPECT_EQ(client.ErrorItem(client.ErrorCount()).Description, "The server did not answer in time");
         EXPECT_GE(took, TFTP::kFinalReplyFactor * kSilenceMs);
         EXPECT_LT(took, (TFTP::kFinalReplyFactor + 2) * kSilenceMs);
-        EXPECT_GE(server.repeated(), 2);
+        EXPECT_GE(server.repeated(), 5);
         EXPECT_EQ(client.State(), ftpDisconnected);
         EXPECT_FALSE(client.Busy());
         if (c.at == At::AfterData)
