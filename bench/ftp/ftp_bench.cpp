@@ -1,8 +1,11 @@
 // Uploading 50 MB files to a real FTP server on loopback port 21 (pyftpdlib
-// in a private network namespace): our client against curl -T, each a whole
-// session (connect, log in, binary mode, five passive uploads, quit; curl as
-// one process for the five, so its start-up counts once), in turns in the
-// same run, five rounds each; the medians are compared.
+// in a private network namespace): our client against Python's ftplib, each
+// a whole session (connect, log in, binary mode, five passive uploads, quit)
+// timed inside its own process, in turns in the same run, nine rounds each;
+// the medians are compared. The server's side is measured for both sessions
+// as well: its own time for the uploads (STOR to the file written whole) and
+// for the session, and the processor time it used, which shows whether the
+// server or the client sets the pace.
 // Target: a ratio of at most 1.10.
 
 #include "platform/net/ftpclient.h"
@@ -12,15 +15,20 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -38,11 +46,37 @@ long vmKb(const QString& pid, const char* field)
     return 0;
 }
 
+// The processor time (user and system) a process has used so far.
+double cpuSeconds(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    // After the name in parentheses: state is field 3, utime 14, stime 15.
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / ::sysconf(_SC_CLK_TCK);
+}
+
+double ownCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+// One client's figures over the rounds.
+struct Side {
+    std::vector<double> wall, cpu, serverCpu, serverUploads, serverSessions;
+};
 
 } // namespace
 
@@ -84,23 +118,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ftp_bench: %s\n", qPrintable(server.error()));
         return 1;
     }
-    // curl reads the login from a file, never from its argument list.
-    const QString netrc = work.path() + "/netrc";
-    {
-        QFile f(netrc);
-        f.open(QIODevice::WriteOnly);
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        f.write("machine 127.0.0.1 login bob password secret\n");
-    }
+    const qint64 serverPid = server.processId();
 
     constexpr int kFiles = 5;
+    constexpr int kRounds = 9;
     const auto names = [](const char* who, int round) {
         QStringList list;
         for (int i = 0; i < kFiles; ++i)
             list << QStringLiteral("%1-%2-%3.jpg").arg(QLatin1String(who)).arg(round).arg(i);
         return list;
     };
-    auto ours = [&](const QStringList& remote) {
+    // Each session returns false when it failed; its figures go to side.
+    auto ours = [&](const QStringList& remote, Side& side) {
+        const double cpu = ownCpuSeconds();
         const auto start = Clock::now();
         TFTP client;
         client.FtpConnectHost("127.0.0.1", 21);
@@ -109,27 +139,35 @@ int main(int argc, char** argv)
         for (const QString& name : remote)
             client.FtpSendFile(local, name);
         client.FtpQuit();
-        return std::chrono::duration<double>(Clock::now() - start).count();
+        side.wall.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        side.cpu.push_back(ownCpuSeconds() - cpu);
+        return true;
     };
-    long curlPeakKb = 0;
-    auto reference = [&](const QStringList& remote) {
-        // One curl for the whole set: one process, one session, one upload per file.
-        QStringList arguments = {"-s", "-S", "--netrc-file", netrc};
-        for (const QString& name : remote)
-            arguments << "-T" << local << "ftp://127.0.0.1/" + name;
-        QProcess curl;
-        const auto start = Clock::now();
-        curl.start("curl", arguments);
-        // curl's own peak: its high-water mark, read until it ends.
-        const QString pid = QString::number(curl.processId());
-        while (!curl.waitForFinished(5))
-            curlPeakKb = std::max(curlPeakKb, vmKb(pid, "VmHWM:"));
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (curl.exitCode() != 0) {
-            std::fprintf(stderr, "ftp_bench: curl failed: %s\n", curl.readAllStandardError().constData());
-            return -1.0;
+    long pythonPeakKb = 0;
+    auto reference = [&](const QStringList& remote, Side& side) {
+        // One Python for the whole set: one process, one session, one upload
+        // per file; it times itself from its connect to its quit.
+        QProcess python;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("FTP_USER", "bob");
+        environment.insert("FTP_PASSWORD", "secret");
+        python.setProcessEnvironment(environment);
+        python.start(ftprig::python(), QStringList{LUMVANE_FTPLIB_SCRIPT, "127.0.0.1", local} + remote);
+        // Its peak: the high-water mark, read until it ends.
+        const QString pid = QString::number(python.processId());
+        while (!python.waitForFinished(5))
+            pythonPeakKb = std::max(pythonPeakKb, vmKb(pid, "VmHWM:"));
+        const QList<QByteArray> figures = python.readAllStandardOutput().trimmed().split(' ');
+        bool wall = false, cpu = false;
+        if (figures.size() == 2) {
+            side.wall.push_back(figures[0].toDouble(&wall));
+            side.cpu.push_back(figures[1].toDouble(&cpu));
         }
-        return seconds;
+        if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0 || !wall || !cpu) {
+            std::fprintf(stderr, "ftp_bench: ftplib failed: %s\n", python.readAllStandardError().constData());
+            return false;
+        }
+        return true;
     };
     // Every file arrived whole; then removed for the next round.
     auto arrived = [&](const QStringList& remote) {
@@ -140,29 +178,72 @@ int main(int argc, char** argv)
         }
         return whole;
     };
+    // The server's processor time over one session, its end included.
+    auto session = [&](const QStringList& remote, Side& side, const auto& client) {
+        const double before = cpuSeconds(serverPid);
+        if (!client(remote, side))
+            return false;
+        // The server closes the session a moment after the client has gone.
+        for (int wait = 0; wait < 100; ++wait) {
+            const auto timings = server.timings();
+            if (std::any_of(timings.begin(), timings.end(), [&](const ftprig::Server::Timing& t) {
+                    return t.what == "session" && t.name == remote.first();
+                }))
+                break;
+            QThread::msleep(10);
+        }
+        side.serverCpu.push_back(cpuSeconds(serverPid) - before);
+        double uploads = 0;
+        for (const ftprig::Server::Timing& t : server.timings()) {
+            if (t.what == "upload" && remote.contains(t.name))
+                uploads += t.seconds;
+            else if (t.what == "session" && t.name == remote.first())
+                side.serverSessions.push_back(t.seconds);
+        }
+        side.serverUploads.push_back(uploads);
+        return arrived(remote);
+    };
 
     const long baseKb = vmKb("self", "VmRSS:");
-    std::vector<double> oursTimes, curlTimes;
-    for (int round = 0; round < 5; ++round) {
-        const QStringList a = names("ours", round);
-        const QStringList b = names("curl", round);
-        oursTimes.push_back(ours(a));
-        const double c = reference(b);
-        if (c < 0 || !arrived(a) || !arrived(b)) {
+    Side o, p;
+    for (int round = 0; round < kRounds; ++round) {
+        if (!session(names("ours", round), o, ours) || !session(names("ftplib", round), p, reference)) {
             std::fprintf(stderr, "ftp_bench: an upload did not arrive whole\n");
             return 1;
         }
-        curlTimes.push_back(c);
     }
     const long peakKb = vmKb("self", "VmHWM:");
-    const double o = median(oursTimes), c = median(curlTimes);
+    if (o.serverSessions.size() != kRounds || p.serverSessions.size() != kRounds) {
+        std::fprintf(stderr, "ftp_bench: the server did not time every session\n");
+        return 1;
+    }
+
     const double megabytes = kFiles * 50.0;
-    std::printf("FTP upload of five 50 MB files in one session to pyftpdlib on loopback, median of 5 rounds:\n");
-    std::printf("  ours     %.3f s (%.0f MB/s)\n", o, megabytes / o);
-    std::printf("  curl -T  %.3f s (%.0f MB/s), one process for the five\n", c, megabytes / c);
-    std::printf("  ratio    %.3f (target at most 1.10)\n", o / c);
+    const double ratio = median(o.wall) / median(p.wall);
+    std::printf("FTP upload of five 50 MB files in one session to pyftpdlib on loopback, median of %d rounds,\n"
+                "each client timed inside its own process (no process start counted):\n",
+                kRounds);
+    for (const auto& [name, s] : {std::pair{"ours         ", &o}, std::pair{"Python ftplib", &p}}) {
+        std::printf("  %s  %.3f s (%.0f MB/s), processor %.3f s; the server's side: uploads %.3f s, "
+                    "session %.3f s, processor %.3f s\n",
+                    name, median(s->wall), megabytes / median(s->wall), median(s->cpu), median(s->serverUploads),
+                    median(s->serverSessions), median(s->serverCpu));
+    }
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round)
+        ratios.push_back(o.wall[round] / p.wall[round]);
+    std::printf("  ratio          %.3f (target at most 1.10), round by round %.3f to %.3f; the server's session "
+                "time, ours to ftplib's: %.3f\n",
+                ratio, *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                median(o.serverSessions) / median(p.serverSessions));
+    // The server is one Python thread: busy for most of a session, it sets the pace.
+    const double oBusy = median(o.serverCpu) / median(o.wall), pBusy = median(p.serverCpu) / median(p.wall);
+    std::printf("  %s: pyftpdlib (one Python thread) is busy for %.0f %% of our session and %.0f %% of ftplib's,\n"
+                "  our client for %.0f %% of its session, ftplib for %.0f %%.\n",
+                std::min(oBusy, pBusy) >= 0.75 ? "The job is bound by the server" : "The server does not set the pace",
+                100 * oBusy, 100 * pBusy, 100 * median(o.cpu) / median(o.wall), 100 * median(p.cpu) / median(p.wall));
     std::printf("  peak resident memory: this process %ld kB, %ld kB above its size before the uploads; "
-                "curl %ld kB (sampled)\n",
-                peakKb, peakKb - baseKb, curlPeakKb);
-    return o / c <= 1.10 ? 0 : 3;
+                "Python %ld kB (sampled)\n",
+                peakKb, peakKb - baseKb, pythonPeakKb);
+    return ratio <= 1.10 ? 0 : 3;
 }

@@ -23,9 +23,11 @@ namespace {
 struct Cancelled {};
 
 // Upload pacing: the file is read in chunks and handed to the socket while
-// less than a window of data waits to go out.
-constexpr qint64 kChunk = 512 * 1024;
-constexpr qint64 kWindow = 2 * 1024 * 1024;
+// less than a window of data waits to go out (the kernel's send buffer holds
+// more). Small chunks are still in the processor's cache when the socket
+// copies them: with 512 KiB ones an upload took twice the processor time.
+constexpr qint64 kChunk = 128 * 1024;
+constexpr qint64 kWindow = 512 * 1024;
 // How long a cancel waits for the server's answers to ABOR.
 constexpr qint64 kAbortWaitMs = 1000;
 
@@ -203,7 +205,7 @@ void TFTP::reportFailure(int code, const QString& text)
     OnError(event);
 }
 
-TFTP::Wait TFTP::waitUntil(quint64 op, const std::function<bool()>& done, qint64 timeoutMs)
+TFTP::Wait TFTP::waitUntil(quint64 op, const std::function<bool()>& done, qint64 timeoutMs, qint64 deadlineMs)
 {
     ClockService& clock = clockService();
     lastActivity_ = clock.monotonicMs();
@@ -214,7 +216,7 @@ TFTP::Wait TFTP::waitUntil(quint64 op, const std::function<bool()>& done, qint64
             return Wait::Cancelled;
         if (done())
             return Wait::Done;
-        const qint64 left = lastActivity_ + timeoutMs - clock.monotonicMs();
+        const qint64 left = std::min(lastActivity_ + timeoutMs, deadlineMs) - clock.monotonicMs();
         if (left <= 0)
             return Wait::TimedOut;
         wake.start(std::max(1, clock.timerMs(std::min<qint64>(left, 1000))));
@@ -299,11 +301,11 @@ void TFTP::command(const QString& verb, const QString& argument)
     control_->write((line + QStringLiteral("\r\n")).toUtf8());
 }
 
-TFTP::Reply TFTP::awaitReply(quint64 op)
+TFTP::Reply TFTP::awaitReply(quint64 op, qint64 deadlineMs)
 {
     const Wait wait = waitUntil(
         op, [this] { return !replies_.empty() || control_->state() != QAbstractSocket::ConnectedState; },
-        TimeoutMs);
+        TimeoutMs, deadlineMs);
     if (wait == Wait::Cancelled)
         throw Cancelled{};
     if (!replies_.empty()) {
@@ -321,13 +323,19 @@ TFTP::Reply TFTP::awaitReply(quint64 op)
     fail(code, text);
 }
 
+TFTP::Reply TFTP::awaitFinalReply(quint64 op)
+{
+    const qint64 deadline = clockService().monotonicMs() + kFinalReplyFactor * TimeoutMs;
+    Reply reply = awaitReply(op, deadline);
+    while (replyClass(reply.code) == 1)
+        reply = awaitReply(op, deadline);
+    return reply;
+}
+
 TFTP::Reply TFTP::exchange(quint64 op, const QString& verb, const QString& argument)
 {
     command(verb, argument);
-    Reply reply = awaitReply(op);
-    while (replyClass(reply.code) == 1)
-        reply = awaitReply(op);
-    return reply;
+    return awaitFinalReply(op);
 }
 
 void TFTP::login(quint64 op, const QString& userName, const QString& password)
@@ -417,9 +425,7 @@ void TFTP::FtpConnectHost(const QString& host, int port)
             }
             control_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             peer_ = control_->peerAddress();
-            Reply greeting = awaitReply(op);
-            while (replyClass(greeting.code) == 1)
-                greeting = awaitReply(op);
+            const Reply greeting = awaitFinalReply(op);
             if (greeting.code != 220) {
                 dropConnection();
                 failReply(greeting);
@@ -636,9 +642,7 @@ void TFTP::FtpSendFile(const QString& localFile, const QString& remoteFile)
                 failReply(reply);
             }
             sendData(op, file);
-            reply = awaitReply(op);
-            while (replyClass(reply.code) == 1)
-                reply = awaitReply(op);
+            reply = awaitFinalReply(op);
             transferring_ = false;
             if (replyClass(reply.code) != 2)
                 failReply(reply);

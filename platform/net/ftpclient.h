@@ -20,6 +20,7 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -121,6 +122,13 @@ public:
     // How long the server may stay silent (connecting, a reply, the data
     // connection making no progress) before the operation fails.
     qint64 TimeoutMs = 60000;
+    // Preliminary (1xx) replies show that the server is alive, but they
+    // cannot hold an operation up for ever: a final reply must come within
+    // this many times TimeoutMs of the command (of the connection, for the
+    // greeting; of the end of the data, for an upload): two minutes with
+    // the default time-out. Then the operation fails as if the server had
+    // stayed silent.
+    static constexpr int kFinalReplyFactor = 2;
     quint16 State() const { return state_; }
     quint16 ProtocolState() const { return protocolState_; }
     // The server's last reply, its lines joined by CR LF.
@@ -183,15 +191,21 @@ private:
     [[noreturn]] void fail(int code, const QString& text);
     void failReply(const Reply& reply);
     void reportFailure(int code, const QString& text);
+    static constexpr qint64 kNoDeadline = std::numeric_limits<qint64>::max();
     // Pumps messages until done() holds; the clock restarts at each sign of
-    // life from the server.
-    Wait waitUntil(quint64 op, const std::function<bool()>& done, qint64 timeoutMs);
+    // life from the server, but the wait never goes past deadlineMs (on the
+    // clock service's monotonic clock).
+    Wait waitUntil(quint64 op, const std::function<bool()>& done, qint64 timeoutMs,
+                   qint64 deadlineMs = kNoDeadline);
     void readControl();
     void protocolError(const QString& text);
     void dropConnection();
     void resetDataConnection();
     void command(const QString& verb, const QString& argument = QString());
-    Reply awaitReply(quint64 op);
+    Reply awaitReply(quint64 op, qint64 deadlineMs = kNoDeadline);
+    // The final reply, skipping preliminary ones, within kFinalReplyFactor
+    // times TimeoutMs from now.
+    Reply awaitFinalReply(quint64 op);
     // The command's first reply (a preliminary one included).
     Reply exchange1(quint64 op, const QString& verb, const QString& argument);
     // The command's final reply.

@@ -188,3 +188,76 @@ TEST(FtpClient, OperationsWithoutAConnectionFailAndQuitDoesNot)
     client.Firewall.Password = "fw-secret";
     EXPECT_FALSE(client.FirewallStatus().contains("fw-secret"));
 }
+
+TEST(FtpClient, PreliminaryRepliesCannotPutOffTheFinalReplyForEver)
+{
+    // Each case: a server that sends a 1xx reply every second of the clock
+    // and never a final one, at the greeting, after a command and after an
+    // upload's data. Every reply comes well inside the silence time-out, yet
+    // the operation fails as a silent server's does once the final reply
+    // is kFinalReplyFactor time-outs late.
+    // Four replies fit in the silence time-out, so a loaded machine that
+    // delays one does not end the wait early.
+    constexpr qint64 kSilenceMs = 4000;
+    constexpr double kSpeed = 8; // a second of the clock is 125 ms
+    enum class At { Greeting, Command, AfterData };
+    struct Case {
+        const char* what;
+        At at;
+    };
+    const Case cases[] = {
+        {"greeting", At::Greeting},
+        {"TYPE", At::Command},
+        {"after the data", At::AfterData},
+    };
+    const QString file = test::writeEveryByteFile(test::freshDir("busy") + "/a.jpg", 70000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestClock clock(QDateTime(QDate(2002, 1, 1), QTime(9, 0)), kSpeed);
+        const int everySecond = static_cast<int>(1000 / kSpeed);
+        ScriptedServer server(c.at == At::Greeting ? "120 Ready in a moment\r\n" : "220 Scripted server\r\n");
+        if (c.at == At::Greeting)
+            server.repeat("120 Ready in a moment\r\n", everySecond);
+        const int port = server.data.serverPort();
+        server.OnCommand = [&](const QString& line) -> QByteArray {
+            if (line == "EPSV")
+                return QStringLiteral("229 Entering Extended Passive Mode (|||%1|)\r\n").arg(port).toLatin1();
+            if (line.startsWith("STOR"))
+                return "150 Go ahead\r\n";
+            if (c.at == At::Command && line.startsWith("TYPE")) {
+                server.repeat("150 Still setting the type\r\n", everySecond);
+                return "150 Still setting the type\r\n";
+            }
+            return loginReplies(line);
+        };
+        server.OnDataClosed = [&] {
+            if (c.at == At::AfterData)
+                server.repeat("150 Still storing\r\n", everySecond);
+        };
+
+        TFTP client;
+        client.TimeoutMs = kSilenceMs;
+        qint64 started = clock.monotonicMs();
+        int code = failureCode([&] { client.FtpConnectHost("127.0.0.1", server.port()); });
+        if (c.at != At::Greeting) {
+            ASSERT_EQ(code, 0);
+            client.FtpLogin("bob", "secret");
+            started = clock.monotonicMs();
+            code = failureCode([&] {
+                client.FtpSetType(ftpImage);
+                started = clock.monotonicMs();
+                client.FtpSendFile(file, "a.jpg");
+            });
+        }
+        const qint64 took = clock.monotonicMs() - started;
+        EXPECT_EQ(code, ftpErrorTimeout);
+        EXPECT_EQ(client.ErrorItem(client.ErrorCount()).Description, "The server did not answer in time");
+        EXPECT_GE(took, TFTP::kFinalReplyFactor * kSilenceMs);
+        EXPECT_LT(took, (TFTP::kFinalReplyFactor + 2) * kSilenceMs);
+        EXPECT_GE(server.repeated(), 5);
+        EXPECT_EQ(client.State(), ftpDisconnected);
+        EXPECT_FALSE(client.Busy());
+        if (c.at == At::AfterData)
+            EXPECT_EQ(server.dataReceived.size(), 70000);
+    }
+}

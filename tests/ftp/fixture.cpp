@@ -75,8 +75,22 @@ ScriptedServer::ScriptedServer(QByteArray greeting, quint16 port) : greeting_(st
             dataReceived += socket->readAll();
             if (control_ && !afterData.isEmpty())
                 control_->write(afterData);
+            if (OnDataClosed)
+                OnDataClosed();
         });
     });
+}
+
+void ScriptedServer::repeat(const QByteArray& reply, int ms)
+{
+    repeat_.disconnect();
+    QObject::connect(&repeat_, &QTimer::timeout, [this, reply] {
+        if (control_ && control_->state() == QAbstractSocket::ConnectedState) {
+            control_->write(reply);
+            ++repeated_;
+        }
+    });
+    repeat_.start(ms);
 }
 
 QString writeEveryByteFile(const QString& path, int size)

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -64,8 +65,16 @@ public:
     QTcpServer data;
     QByteArray dataReceived;
     QByteArray afterData;
+    // Called once a data connection has closed, after afterData is sent.
+    std::function<void()> OnDataClosed;
+    // From now on sends reply on the control connection every ms of real
+    // time, until the server ends; repeated() counts the sendings.
+    void repeat(const QByteArray& reply, int ms);
+    int repeated() const { return repeated_; }
 
 private:
+    QTimer repeat_;
+    int repeated_ = 0;
     QTcpServer server_;
     QTcpSocket* control_ = nullptr;
     QByteArray greeting_;

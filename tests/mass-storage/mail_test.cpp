@@ -208,6 +208,44 @@ TEST_F(MailTest, NoServerAndAnUncheckedCertificateFail)
     EXPECT_TRUE(log.messages.isEmpty());
 }
 
+TEST_F(MailTest, StoredAddressesWithControlCharactersSendNothing)
+{
+    // Settings files are edited by hand or copied between computers: a line
+    // break there must not become an SMTP command of its own.
+    startSink();
+    const QString server = QStringLiteral("smtp://127.0.0.1:%1").arg(sink->port());
+    struct Case {
+        const char* value;
+        QString text;
+    };
+    const Case cases[] = {
+        {tinternetsettings::ListAddressValue, kList + "\r\nRCPT TO:<injected@else.test>"},
+        {tinternetsettings::ListAddressValue, kList + "\nRCPT TO:<injected@else.test>"},
+        {tinternetsettings::ListAddressValue, kList + QChar(0) + "RCPT TO:<injected@else.test>"},
+        {tinternetsettings::ListAddressValue, "list@lumvane\x1b.test"},
+        {tinternetsettings::MailServerValue, server + "/\r\nRCPT TO:<injected@else.test>"},
+        {tinternetsettings::MailServerValue, server.mid(7) + "\r\nQUIT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        test::setMdValue(tinternetsettings::ListAddressValue, kList);
+        test::setMdValue(tinternetsettings::MailServerValue, server);
+        test::setMdValue(c.value, c.text);
+        prompts.clear();
+        EXPECT_EQ(send(Tjoinmail::Join, "a@b.test", "hello"), mrOk);
+        EXPECT_EQ(prompts.texts(), QStringList({"Please enter a valid email address", kFallBack}));
+    }
+    // The same sink takes a message from usable settings.
+    test::setMdValue(tinternetsettings::ListAddressValue, kList);
+    test::setMdValue(tinternetsettings::MailServerValue, server);
+    send(Tjoinmail::Join, "a@b.test", "hello");
+    const SinkLog log = collect(*sink);
+    EXPECT_EQ(log.connections, 1);
+    ASSERT_EQ(log.messages.size(), 1);
+    EXPECT_EQ(log.messages[0].rcptTo, QStringList{kList});
+    EXPECT_TRUE(log.commands.filter("injected").isEmpty()) << log.commands.join("|").toStdString();
+}
+
 TEST(MailServers, StoredAddressesOverTheBuiltInOnes)
 {
     ScopedEdition edition(EditionId::MD);

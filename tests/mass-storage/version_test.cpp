@@ -7,6 +7,7 @@
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -125,6 +126,42 @@ TEST_F(VersionTest, DownloadButtonOpensTheStoredPage)
     // A later check that finds no newer build hides the button again.
     check("same.txt");
     EXPECT_FALSE(form().Button1->isVisible());
+}
+
+TEST_F(VersionTest, StoredAddressesWithControlCharactersAreNeverUsed)
+{
+    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(server.port());
+    const QString versionFiles[] = {
+        base + "newer.txt\r\nX-Injected: yes",
+        base + "newer.txt\nX-Injected: yes",
+        base + "new\ter.txt",
+        base + "newer.txt" + QChar(0) + "x",
+    };
+    for (const QString& url : versionFiles) {
+        SCOPED_TRACE(url.toStdString());
+        test::setMdValue(tinternetsettings::VersionUrlValue, url);
+        forms.CheckForNewerVersion();
+        EXPECT_EQ(form().Label1->text(), kProblem);
+        EXPECT_TRUE(form().OKBtn->isEnabled());
+    }
+    // The server is there and logs what it gets: a usable address reaches it.
+    check("newer.txt");
+    EXPECT_EQ(form().Label1->text(), kNewer);
+    QStringList requests;
+    for (const QJsonObject& e : server.stop())
+        requests << e.value("line").toString();
+    EXPECT_EQ(requests, QStringList{"GET /newer.txt HTTP/1.1"});
+
+    // The download page is not opened either, and the box says why.
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    test::setMdValue(tinternetsettings::DownloadUrlValue, "http://downloads.lumvane.test/md\r\ndownloads.html");
+    ASSERT_TRUE(form().Button1->isVisible());
+    QTest::mouseClick(form().Button1, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("http");
+    EXPECT_TRUE(catcher.opened.isEmpty());
+    EXPECT_EQ(prompts.texts(), QStringList{"A server address in the settings holds a line break or another control "
+                                           "character. Correct the address in the settings."});
 }
 
 #include "version_test.moc"

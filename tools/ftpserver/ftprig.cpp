@@ -110,18 +110,24 @@ Server::Server(const Options& options) : options_(options)
         error_ = QStringLiteral("no Python with pyftpdlib (Debian package python3-pyftpdlib)");
         return;
     }
-    QTemporaryFile log(QDir::tempPath() + QStringLiteral("/ftprig-XXXXXX.log"));
-    log.setAutoRemove(false);
-    if (!log.open()) {
-        error_ = QStringLiteral("cannot make the command log");
+    // An empty file of the server's that stays when its object goes.
+    auto kept = [](const char* suffix) {
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/ftprig-XXXXXX.") + QLatin1String(suffix));
+        file.setAutoRemove(false);
+        return file.open() ? file.fileName() : QString();
+    };
+    log_ = kept("log");
+    timings_ = kept("times");
+    if (log_.isEmpty() || timings_.isEmpty()) {
+        error_ = QStringLiteral("cannot make the server's command log and timings file in ") + QDir::tempPath();
         return;
     }
-    log_ = log.fileName();
     QStringList args = {QStringLiteral(LUMVANE_FTPSERVER_SCRIPT),
                         QStringLiteral("--root"), options.root,
                         QStringLiteral("--user"), options.user + QLatin1Char(':') + options.password,
                         QStringLiteral("--port"), QString::number(options.port),
-                        QStringLiteral("--log"), log_};
+                        QStringLiteral("--log"), log_,
+                        QStringLiteral("--timings"), timings_};
     if (options.readLimit > 0)
         args << QStringLiteral("--read-limit") << QString::number(options.readLimit);
     if (!options.epsv)
@@ -153,8 +159,9 @@ Server::~Server()
         process_->kill();
         process_->waitForFinished(5000);
     }
-    if (!log_.isEmpty())
-        QFile::remove(log_);
+    for (const QString& file : {log_, timings_})
+        if (!file.isEmpty())
+            QFile::remove(file);
 }
 
 QStringList Server::commands() const
@@ -163,6 +170,20 @@ QStringList Server::commands() const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+std::vector<Server::Timing> Server::timings() const
+{
+    std::vector<Timing> list;
+    QFile f(timings_);
+    if (!f.open(QIODevice::ReadOnly))
+        return list;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 3)
+            list.push_back({QString::fromUtf8(fields[0]), QString::fromUtf8(fields[2]), fields[1].toDouble()});
+    }
+    return list;
 }
 
 } // namespace lumvane::ftprig

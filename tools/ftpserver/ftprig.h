@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace lumvane::ftprig {
 
@@ -42,12 +43,26 @@ public:
     bool started() const { return started_; }
     const QString& error() const { return error_; }
     const Options& options() const { return options_; }
+    // The server process's id (0 when it did not start).
+    qint64 processId() const { return process_ ? process_->processId() : 0; }
     // Every command received so far, in order ("PASS" without its argument).
     QStringList commands() const;
+
+    // What the server timed on its side, in the order it ended: each
+    // upload from its STOR command to the file written whole ("upload",
+    // the file's name), each session from connection to disconnection
+    // ("session", the name of its first upload or "-").
+    struct Timing {
+        QString what;
+        QString name;
+        double seconds = 0;
+    };
+    std::vector<Timing> timings() const;
 
 private:
     Options options_;
     QString log_;
+    QString timings_;
     std::unique_ptr<QProcess> process_;
     bool started_ = false;
     QString error_;

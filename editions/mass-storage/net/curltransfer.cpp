@@ -4,6 +4,8 @@
 #include "platform/edition.h"
 #include "platform/error.h"
 
+#include <algorithm>
+
 namespace lumvane {
 
 namespace {
@@ -17,9 +19,16 @@ void initialiseOnce()
 
 } // namespace
 
+bool HoldsControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 tcurltransfer::tcurltransfer(const QString& url, const char* protocols)
     : url_(url.toUtf8()), agent_(Edition::programName().toUtf8())
 {
+    if (HoldsControlCharacter(url))
+        throw Error(QString::fromLatin1(UnusableUrlText));
     initialiseOnce();
     curl_ = curl_easy_init();
     if (!curl_)

@@ -11,9 +11,17 @@
 
 namespace lumvane {
 
+// True when the text holds a control character (CR, LF, NUL, TAB and the
+// like). No address or URL with one may go to a server, wherever it came
+// from: a line break would end the command it is in and start one of its
+// own.
+bool HoldsControlCharacter(const QString& text);
+
 class tcurltransfer {
 public:
-    // protocols: libcurl's list, such as "http,https".
+    // protocols: libcurl's list, such as "http,https". Raises
+    // lumvane::Error with UnusableUrlText when the URL holds a control
+    // character.
     tcurltransfer(const QString& url, const char* protocols);
     ~tcurltransfer();
     tcurltransfer(const tcurltransfer&) = delete;
@@ -30,6 +38,10 @@ public:
     CURLcode perform();
     // libcurl's text for the last failure.
     QString errorText(CURLcode code) const;
+
+    static constexpr const char* UnusableUrlText =
+        "A server address in the settings holds a line break or another control character. Correct the "
+        "address in the settings.";
 
     // The transfer's limits, in milliseconds of the clock service.
     static constexpr qint64 ConnectTimeoutMs = 10000;

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace lumvane {
@@ -76,6 +77,13 @@ QByteArray tsmtpclient::MessageBytes() const
 
 void tsmtpclient::Send()
 {
+    // A line break in any of them would become a command or a header line
+    // of its own.
+    const bool unusable = HoldsControlCharacter(MailServer) || HoldsControlCharacter(From) ||
+                          HoldsControlCharacter(ReplyTo) ||
+                          std::any_of(SendTo.begin(), SendTo.end(), HoldsControlCharacter);
+    if (unusable)
+        throw Error(QString::fromLatin1(InvalidAddressText));
     tcurltransfer transfer(ServerUrl(MailServer), "smtp,smtps");
     const QByteArray sender = angle(From);
     transfer.set(CURLOPT_MAIL_FROM, sender.constData());

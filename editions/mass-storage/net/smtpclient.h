@@ -22,7 +22,12 @@ public:
     // Sends the message and returns when the server has taken it. Raises
     // lumvane::Error with the server's own reply when it refuses, else
     // with the transfer's failure (no connection, time-out, certificate).
+    // An address or a mail server holding a control character is refused
+    // with InvalidAddressText before anything is sent.
     void Send();
+
+    // The refusal of an address that cannot be sent, typed or stored.
+    static constexpr const char* InvalidAddressText = "Please enter a valid email address";
 
     // The message as it goes to the server: header lines, an empty line,
     // the lines of the text, every line ended by CR LF.

@@ -1,5 +1,6 @@
 #include "editions/mass-storage/ui/pchecknew.h"
 
+#include "editions/mass-storage/net/curltransfer.h"
 #include "editions/mass-storage/net/internetsettings.h"
 #include "platform/error.h"
 
@@ -97,7 +98,15 @@ void Tchecknew::CheckNow()
     OKBtn->setEnabled(true);
 }
 
-void Tchecknew::Button1Click() { QDesktopServices::openUrl(QUrl(tinternetsettings::Read().DownloadUrl)); }
+void Tchecknew::Button1Click()
+{
+    const QString page = tinternetsettings::Read().DownloadUrl;
+    // A control character would be taken out or encoded on the way, so
+    // another page than the stored one would open.
+    if (HoldsControlCharacter(page))
+        throw Error(QString::fromLatin1(tcurltransfer::UnusableUrlText));
+    QDesktopServices::openUrl(QUrl(page));
+}
 
 void Tchecknew::OKBtnClick()
 {

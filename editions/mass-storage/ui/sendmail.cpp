@@ -1,12 +1,11 @@
 #include "editions/mass-storage/ui/sendmail.h"
 
+#include "editions/mass-storage/net/curltransfer.h"
 #include "editions/mass-storage/net/internetsettings.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
 
 #include <QApplication>
-
-#include <algorithm>
 
 namespace lumvane {
 
@@ -57,10 +56,8 @@ QString AddressRefusal(const QString& address)
 {
     if (address.isEmpty())
         return QStringLiteral("Please enter your email address");
-    const bool control =
-        std::any_of(address.begin(), address.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-    if (!address.contains(QLatin1Char('@')) || control || address.size() > kLongestAddress)
-        return QStringLiteral("Please enter a valid email address");
+    if (!address.contains(QLatin1Char('@')) || HoldsControlCharacter(address) || address.size() > kLongestAddress)
+        return QString::fromLatin1(tsmtpclient::InvalidAddressText);
     return QString();
 }
 

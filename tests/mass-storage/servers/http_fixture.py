@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """An HTTP server for the version-check tests, on loopback only.
 
-Prints "PORT <n>" once it listens. Paths:
+Prints "PORT <n>" once it listens, then {"event": "request", "line": ...}
+for each request, as one JSON line. Paths:
   /newer.txt    the next day's stamp and a line of text
   /same.txt     this build's stamp
   /short.txt    four characters
@@ -12,7 +13,9 @@ Prints "PORT <n>" once it listens. Paths:
 anything else: 404.
 """
 import http.server
+import json
 import sys
+import threading
 import time
 
 BODIES = {
@@ -21,6 +24,8 @@ BODIES = {
     "/short.txt": b"2001",
     "/letter.txt": b"v2.0 is out",
 }
+
+lock = threading.Lock()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -37,6 +42,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def do_GET(self):
+        with lock:
+            sys.stdout.write(json.dumps({"event": "request", "line": self.requestline}) + "\n")
+            sys.stdout.flush()
         try:
             if self.path in BODIES:
                 self.send_body(BODIES[self.path])
