@@ -108,6 +108,13 @@ void tfoldertree::setRootIndex(const QModelIndex& index)
         watch->showing(model_->filePath(index));
 }
 
+void tfoldertree::showEvent(QShowEvent* event)
+{
+    QTreeView::showEvent(event);
+    if (tfolderwatch* watch = tfolderwatch::of(model_))
+        watch->showing(QString());
+}
+
 bool tfoldertree::Choose(const QString& folder)
 {
     const QModelIndex index = model_->index(QDir::cleanPath(folder));

@@ -39,6 +39,9 @@ public:
     // Called when another folder is chosen in the list.
     std::function<void()> OnChange;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void currentMoved(const QModelIndex& current);
     void settle();

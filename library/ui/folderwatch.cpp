@@ -105,7 +105,8 @@ bool tfolderwatch::shown(const QString& folder) const
     if (!index.isValid())
         return false;
     for (const QPointer<QTreeView>& view : views_) {
-        if (!view)
+        // A list on a page behind another shows nothing.
+        if (!view || !view->isVisible())
             continue;
         const QModelIndex top = view->rootIndex();
         if (index == top)

@@ -8,9 +8,9 @@
 // own watching is off. A folder the model has listed is watched, and a change
 // in it is read by listing it again, at most once a second: the first change
 // at once, the ones after it together when the second is over. Only folders
-// whose entries a folder list shows (its top folder and the open branches
-// down to it) are listed again; one that changed while no list showed it is
-// listed when a list shows it again.
+// whose entries a folder list on the screen shows (its top folder and the
+// open branches down to it) are listed again; one that changed while no list
+// showed it is listed when a list shows it again.
 
 #include <QFileSystemWatcher>
 #include <QHash>
@@ -37,7 +37,7 @@ public:
     // A list over the model: what it shows is listed again when it changes.
     void addView(QTreeView* view);
     // Called when a list has come to show the folder's entries (and those
-    // of the open branches below it).
+    // of the open branches below it); "" when a list has come on the screen.
     void showing(const QString& folder);
 
 private:

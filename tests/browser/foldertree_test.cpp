@@ -190,27 +190,39 @@ TEST(FolderTree, AFolderMadeAndRemovedFiftyTimesASecondBesideTheChosenOneIsListe
 
 TEST(FolderTree, AFolderThatChangesWhileNoListShowsItIsListedWhenItShows)
 {
-    Busy t;
-    const QString inner = t.parent + "/d1/inner";
-    // Opened, listed and closed again.
-    t.tree->expand(t.model->index(t.parent + "/d1"));
-    t.tree->expand(t.model->index(inner));
-    ASSERT_TRUE(waitUntil([&] { return t.entries(inner) == QStringList{"deep"}; }));
-    t.tree->collapse(t.model->index(t.parent + "/d1"));
-    QCoreApplication::processEvents();
-    t.listings.clear();
+    struct Case {
+        const char* name;
+        std::function<void(Busy&)> hide, show;
+    };
+    const QString d1 = "/parent/d1";
+    const Case cases[] = {
+        {"its branch closed", [&](Busy& t) { t.tree->collapse(t.model->index(t.base + d1)); },
+         [&](Busy& t) { t.tree->expand(t.model->index(t.base + d1)); }},
+        {"the list off the screen", [](Busy& t) { t.tree->hide(); }, [](Busy& t) { t.tree->show(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Busy t;
+        const QString inner = t.base + d1 + "/inner";
+        // Opened and listed.
+        t.tree->expand(t.model->index(t.base + d1));
+        t.tree->expand(t.model->index(inner));
+        ASSERT_TRUE(waitUntil([&] { return t.entries(inner) == QStringList{"deep"}; }));
+        c.hide(t);
+        QCoreApplication::processEvents();
+        t.listings.clear();
 
-    ASSERT_TRUE(QDir(inner).mkdir("new"));
-    ASSERT_TRUE(QDir(inner).rmdir("deep"));
-    ASSERT_TRUE(QDir(t.parent).mkdir("shown"));
-    // The folder shown follows; the one hidden behind the closed branch is not listed.
-    ASSERT_TRUE(waitUntil([&] { return t.entries(t.parent).contains("shown"); }));
-    QTest::qWait(300);
-    EXPECT_EQ(t.listings.value(inner), 0);
-    EXPECT_EQ(t.entries(inner), QStringList{"deep"});
+        ASSERT_TRUE(QDir(inner).mkdir("new"));
+        ASSERT_TRUE(QDir(inner).rmdir("deep"));
+        // Not listed while hidden: a listing would come at once.
+        QTest::qWait(300);
+        EXPECT_EQ(t.listings.value(inner), 0);
+        EXPECT_EQ(t.entries(inner), QStringList{"deep"});
 
-    // Opening the branch again shows the folder as it is now.
-    t.tree->expand(t.model->index(t.parent + "/d1"));
-    EXPECT_TRUE(waitUntil([&] { return t.entries(inner) == QStringList{"new"}; })) << t.entries(inner).join(' ').toStdString();
-    EXPECT_EQ(t.listings.value(inner), 1);
+        // Shown again, it is listed as it is now.
+        c.show(t);
+        EXPECT_TRUE(waitUntil([&] { return t.entries(inner) == QStringList{"new"}; }))
+            << t.entries(inner).join(' ').toStdString();
+        EXPECT_EQ(t.listings.value(inner), 1);
+    }
 }
