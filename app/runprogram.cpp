@@ -24,6 +24,7 @@ int RunProgram(int argc, char** argv)
 
 int RunMainWindow(int argc, char** argv, const std::function<std::unique_ptr<TForm1>()>& makeWindow, int splashMs)
 {
+    readLocalZoneOnce();
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(Edition::programName());
     QApplication::setApplicationDisplayName(Edition::programName());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <ctime>
 
 namespace lumvane {
 
@@ -39,6 +40,15 @@ SystemClock g_system;
 ClockService* g_clock = nullptr;
 
 } // namespace
+
+void readLocalZoneOnce()
+{
+    // The system's zone by name: the C library reads it once and then only
+    // compares the name; Qt takes this name for the system's zone as well.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    tzset();
+}
 
 ClockService& clockService() { return g_clock ? *g_clock : g_system; }
 

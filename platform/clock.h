@@ -23,6 +23,13 @@ public:
 };
 
 ClockService& clockService();
+
+// Has the C library read the local time zone once for the rest of the run.
+// Left to itself it looks at the zone file again each time a time is made
+// local (every file time a folder listing compares, say): thousands of looks
+// a second beside a busy folder. A zone the user chose (TZ) is kept; a change
+// of the system's zone shows from the next start on.
+void readLocalZoneOnce();
 // nullptr goes back to the system clock.
 void setClockService(ClockService* clock);
 

@@ -15,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool
-  libvips-tools libvips-dev libmagickwand-6.q16-dev
+  libvips-tools libvips-dev
   libimage-exiftool-perl
   python3 python3-pyftpdlib python3-dbusmock dbus-daemon
   cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils

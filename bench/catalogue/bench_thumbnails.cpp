@@ -6,7 +6,9 @@
 // - "decoded": pictures the browser decodes at 1/8: baseline, progressive,
 //   grey, CMYK, and EXIF files whose JFIF header comes first.
 // In this process and one thread on every side, best of several rounds:
-//   ours           vs libvips's vips_thumbnail(80) of each file (C API);
+//   ours           vs libvips's vips_thumbnail(80) of each file (C API); in
+//                     the camera folder ours reads the embedded thumbnails
+//                     and vips_thumbnail decodes, which the output says;
 //   ours (decoded) vs libjpeg-turbo reading each file and decoding it at 1/8
 //                     with the browser's settings (the decode limit).
 // Then the peak resident memory of a pass in a process of its own
@@ -87,14 +89,23 @@ void timeFolder(Table& table, const QString& name, const QString& folder, const 
         });
     const std::vector<Best> best = bestOfEach(rounds, sides);
     checkPass(pictures, pass);
+    if (!decodeLimit) {
+        // Not the same work: the figure says what the browser's rule saves.
+        std::printf("ours reads each file's embedded EXIF thumbnail and decodes no picture, as the browser does\n"
+                    "with every file that carries one; vips_thumbnail decodes each picture (shrinking on load).\n");
+        table.add(QStringLiteral("camera folder: EXIF thumbnails read vs vips_thumbnail decodes"),
+                  QStringLiteral("tdiskthumbmanager pass, %1 thumbnails, each the file's EXIF thumbnail")
+                      .arg(pass.thumbnails),
+                  best[0], QStringLiteral("libvips: vips_thumbnail(80) decoding each file, written to memory"), best[1],
+                  kExifTarget);
+        return;
+    }
     const QString ours = QStringLiteral("tdiskthumbmanager pass, %1 thumbnails").arg(pass.thumbnails);
     table.add(QStringLiteral("catalogue pass, %1 folder, vs vips_thumbnail").arg(name), ours, best[0],
-              QStringLiteral("libvips: vips_thumbnail(80) of each file, written to memory"), best[1],
-              decodeLimit ? kDecodedTarget : kExifTarget);
-    if (decodeLimit)
-        table.add(QStringLiteral("catalogue pass, %1 folder, vs 1/8 decode").arg(name), ours, best[0],
-                  QStringLiteral("libjpeg-turbo API: read each file, decode at 1/8, fast DCT"), best[2],
-                  kDecodeLimitTarget);
+              QStringLiteral("libvips: vips_thumbnail(80) of each file, written to memory"), best[1], kDecodedTarget);
+    table.add(QStringLiteral("catalogue pass, %1 folder, vs 1/8 decode").arg(name), ours, best[0],
+              QStringLiteral("libjpeg-turbo API: read each file, decode at 1/8, fast DCT"), best[2],
+              kDecodeLimitTarget);
 }
 
 struct Peaks {

@@ -2,15 +2,15 @@
 // doing the same work in this process, one thread on both sides:
 //   full decode and 1/8 decode      vs libjpeg-turbo's own API, same settings
 //   block-average shrink            vs libvips's vips_shrink (C API)
-//   quarter turn (bitmap, and JPEG  vs ImageMagick's MagickRotateImage
-//   decode + turn + encode)            (MagickWand C API)
+//   quarter turn (bitmap, and JPEG  vs libvips's vips_rot (C API; the JPEG
+//   decode + turn + encode)            through vips_jpegload_buffer and
+//                                      vips_jpegsave_buffer)
 // over distinct photograph-like pictures of 2 to 24 megapixels (baseline,
 // progressive, grey and CMYK files) made at run time in a temporary folder.
 // Each figure is the best of several rounds, ours and the reference's taken
 // alternately. Usage:
-//   pixel_bench [rounds [text]]   (default 7 rounds, at most 3 for the turns,
-//                                  whose reference is slow; text: only the
-//                                  figures whose name holds it, e.g. "CMYK")
+//   pixel_bench [rounds [text]]   (default 7 rounds; text: only the figures
+//                                  whose name holds it, e.g. "CMYK")
 
 #include "bench/support/benchkit.h"
 #include "bench/support/corpus.h"
@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <wand/MagickWand.h>
 
 using namespace lumvane;
 using namespace lumvane::bench;
@@ -99,22 +98,9 @@ void shrinks(Table& table, const std::vector<Picture>& corpus)
     }
 }
 
-[[noreturn]] void magickFailed(MagickWand* wand)
-{
-    ExceptionType severity;
-    char* text = MagickGetException(wand, &severity);
-    std::fprintf(stderr, "ImageMagick: %s\n", text);
-    MagickRelinquishMemory(text);
-    std::exit(2);
-}
-
 void rotations(Table& table, const std::vector<Picture>& corpus)
 {
-    MagickWandGenesis();
-    SetMagickResourceLimit(ThreadResource, 1);
-    std::printf("\n-- quarter turn clockwise, one thread both sides (ImageMagick %s, thread limit %llu) --\n",
-                GetMagickVersion(nullptr), static_cast<unsigned long long>(GetMagickResourceLimit(ThreadResource)));
-    PixelWand* background = NewPixelWand();
+    std::printf("\n-- quarter turn clockwise, one thread both sides (%s) --\n", qPrintable(refvips::describe()));
     const int quality = 85;
     for (const Picture& p : corpus) {
         const QByteArray data = readFile(p.path);
@@ -124,23 +110,17 @@ void rotations(Table& table, const std::vector<Picture>& corpus)
             continue;
         // The turn alone, of a picture already in memory.
         const QImage bitmap = jpeg::decode(jpeg::bytes(data));
-        MagickWand* held = NewMagickWand();
-        if (!MagickReadImageBlob(held, data.constData(), size_t(data.size())))
-            magickFailed(held);
-        const int rounds = std::min(g_rounds, 3);
+        if (bitmap.bytesPerLine() != bitmap.width() * 3)
+            continue;  // libvips takes packed rows
         Times t = bestOfBoth(
-            rounds, [&] { (void)RotateBitmap(bitmap, poRotateClockwise); },
-            [&] {
-                if (!MagickRotateImage(held, background, 90))
-                    magickFailed(held);
-            });
-        DestroyMagickWand(held);
-        table.add(turn, QStringLiteral("RotateBitmap"),
-                  QStringLiteral("MagickRotateImage 90 of the decoded picture"), t, 1.0);
+            g_rounds, [&] { (void)RotateBitmap(bitmap, poRotateClockwise); },
+            [&] { (void)refvips::rotate(bitmap.constBits(), bitmap.width(), bitmap.height()); });
+        table.add(turn, QStringLiteral("RotateBitmap into a new bitmap"),
+                  QStringLiteral("libvips: vips_rot D90 of the same pixels, written to memory"), t, 1.0);
 
         // JPEG in, JPEG out: decode, turn, encode (4:2:0, plain Huffman tables on both sides).
         t = bestOfBoth(
-            rounds,
+            g_rounds,
             [&] {
                 JpegImage source;
                 source.loadFromData(data);
@@ -149,25 +129,10 @@ void rotations(Table& table, const std::vector<Picture>& corpus)
                 RotateJpeg(source, target, poRotateClockwise);
                 (void)target.data();
             },
-            [&] {
-                MagickWand* wand = NewMagickWand();
-                if (!MagickReadImageBlob(wand, data.constData(), size_t(data.size())) ||
-                    !MagickRotateImage(wand, background, 90) || !MagickSetImageCompressionQuality(wand, quality) ||
-                    !MagickSetOption(wand, "jpeg:sampling-factor", "2x2,1x1,1x1") ||
-                    !MagickSetOption(wand, "jpeg:optimize-coding", "false"))
-                    magickFailed(wand);
-                size_t size = 0;
-                unsigned char* out = MagickGetImageBlob(wand, &size);
-                if (!out)
-                    magickFailed(wand);
-                MagickRelinquishMemory(out);
-                DestroyMagickWand(wand);
-            });
+            [&] { (void)refvips::rotateJpeg(data.constData(), size_t(data.size()), quality); });
         table.add(jpegTurn, QStringLiteral("JpegImage load, RotateJpeg, data()"),
-                  QStringLiteral("MagickReadImageBlob, MagickRotateImage, MagickGetImageBlob"), t, 1.0);
+                  QStringLiteral("libvips: vips_jpegload_buffer, vips_rot D90, vips_jpegsave_buffer"), t, 1.0);
     }
-    DestroyPixelWand(background);
-    MagickWandTerminus();
 }
 
 } // namespace

@@ -21,7 +21,6 @@ void pinOneThread()
 {
     ::setenv("VIPS_CONCURRENCY", "1", 1);
     ::setenv("OMP_NUM_THREADS", "1", 1);
-    ::setenv("MAGICK_THREAD_LIMIT", "1", 1);
 }
 
 double nowMs()

@@ -17,8 +17,8 @@
 
 namespace lumvane::bench {
 
-// Pins the libraries a benchmark may load (libvips, ImageMagick and its
-// OpenMP) to one thread, as our code runs on one. Call first thing in main,
+// Pins the libraries a benchmark may load (libvips, and OpenMP where a
+// library uses it) to one thread, as our code runs on one. Call first thing in main,
 // before any of them starts.
 void pinOneThread();
 

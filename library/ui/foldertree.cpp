@@ -1,5 +1,7 @@
 #include "library/ui/foldertree.h"
 
+#include "library/ui/folderwatch.h"
+
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -69,6 +71,7 @@ QFileSystemModel* tfoldertree::NewModel(QObject* owner)
                      [model] { model->setProperty(kRemovingRows, true); });
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, model,
                      [model] { model->setProperty(kRemovingRows, false); });
+    new tfolderwatch(model);
     model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     model->setRootPath(QStringLiteral("/"));
     return model;
@@ -84,6 +87,8 @@ tfoldertree::tfoldertree(QFileSystemModel* model, QWidget* parent) : QTreeView(p
     // Deep folders scroll sideways rather than losing their names.
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    if (tfolderwatch* watch = tfolderwatch::of(model))
+        watch->addView(this);
     setRootIndex(model->index(QStringLiteral("/")));
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { currentMoved(current); });
@@ -94,6 +99,20 @@ tfoldertree::tfoldertree(QFileSystemModel* model, QWidget* parent) : QTreeView(p
             settle();
         showCurrent();
     });
+}
+
+void tfoldertree::setRootIndex(const QModelIndex& index)
+{
+    QTreeView::setRootIndex(index);
+    if (tfolderwatch* watch = tfolderwatch::of(model_))
+        watch->showing(model_->filePath(index));
+}
+
+void tfoldertree::showEvent(QShowEvent* event)
+{
+    QTreeView::showEvent(event);
+    if (tfolderwatch* watch = tfolderwatch::of(model_))
+        watch->showing(QString());
 }
 
 bool tfoldertree::Choose(const QString& folder)

@@ -33,8 +33,14 @@ public:
     // false (and nothing changes) when the file system has no such folder.
     bool Choose(const QString& folder);
 
+    // The folder whose entries are the list's top rows.
+    void setRootIndex(const QModelIndex& index) override;
+
     // Called when another folder is chosen in the list.
     std::function<void()> OnChange;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void currentMoved(const QModelIndex& current);

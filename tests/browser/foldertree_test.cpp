@@ -2,13 +2,17 @@
 // model drops and brings back rows behind them.
 
 #include "library/ui/foldertree.h"
+#include "library/ui/folderwatch.h"
 #include "tests/support/test_env.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
+#include <QHash>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -106,4 +110,119 @@ TEST(FolderTree, AChosenFolderThatIsGoneHandsTheChoiceToWhereTheViewMoved)
     EXPECT_EQ(t.tree->Folder(), t.shown());
     EXPECT_FALSE(t.tree->Choose(t.base + "/b")) << "no such folder: nothing changes";
     EXPECT_EQ(t.tree->Folder(), t.shown());
+}
+
+// Folder lists beside busy folders: a folder is listed again at most about
+// once a second however often it changes, only while a list shows it, and
+// its last change is never lost.
+namespace {
+
+struct Busy {
+    Busy()
+    {
+        base = test::freshDir("busy");
+        parent = base + "/parent";
+        for (int i = 0; i < 300; ++i)
+            QDir().mkpath(QStringLiteral("%1/d%2").arg(parent).arg(i));
+        QDir().mkpath(parent + "/d1/inner/deep");
+        model = tfoldertree::NewModel(nullptr);
+        tree = new tfoldertree(model);
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, [this](const QString& path) { ++listings[path]; });
+        tree->show();
+        EXPECT_TRUE(tree->Choose(parent + "/d1"));
+        EXPECT_TRUE(waitUntil([&] { return listings.value(parent) > 0; }));
+    }
+    ~Busy()
+    {
+        delete tree;
+        delete model;
+    }
+    QStringList entries(const QString& folder) const
+    {
+        QStringList names;
+        const QModelIndex index = model->index(folder);
+        for (int row = 0; row < model->rowCount(index); ++row)
+            names << model->index(row, 0, index).data().toString();
+        return names;
+    }
+
+    QString base, parent;
+    QFileSystemModel* model;
+    tfoldertree* tree;
+    QHash<QString, int> listings;
+};
+
+} // namespace
+
+TEST(FolderTree, AFolderMadeAndRemovedFiftyTimesASecondBesideTheChosenOneIsListedAboutOnceASecond)
+{
+    Busy t;
+    t.listings.clear();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Another program makes and removes a folder beside the chosen one.
+    QTimer churn;
+    bool made = false;
+    QObject::connect(&churn, &QTimer::timeout, [&] {
+        made = made ? !QDir(t.parent).rmdir("churn") : QDir(t.parent).mkdir("churn");
+    });
+    churn.start(10);
+    while (elapsed.elapsed() < 1500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    churn.stop();
+    if (made)
+        QDir(t.parent).rmdir("churn");
+    ASSERT_TRUE(QDir(t.parent).mkdir("last"));
+    // The last change shows.
+    EXPECT_TRUE(waitUntil([&] {
+        const QStringList entries = t.entries(t.parent);
+        return entries.contains("last") && !entries.contains("churn");
+    })) << t.entries(t.parent).size();
+    const qint64 ms = elapsed.elapsed();
+    EXPECT_EQ(t.entries(t.parent).size(), 301);
+    // A listing at once, then one a second at most.
+    EXPECT_GE(t.listings.value(t.parent), 1);
+    EXPECT_LE(t.listings.value(t.parent), 1 + ms / tfolderwatch::kListingGapMs) << "in " << ms << " ms";
+    EXPECT_EQ(t.tree->Folder(), t.parent + "/d1");
+}
+
+TEST(FolderTree, AFolderThatChangesWhileNoListShowsItIsListedWhenItShows)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Busy&)> hide, show;
+    };
+    const QString d1 = "/parent/d1";
+    const Case cases[] = {
+        {"its branch closed", [&](Busy& t) { t.tree->collapse(t.model->index(t.base + d1)); },
+         [&](Busy& t) { t.tree->expand(t.model->index(t.base + d1)); }},
+        {"the list off the screen", [](Busy& t) { t.tree->hide(); }, [](Busy& t) { t.tree->show(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Busy t;
+        const QString inner = t.base + d1 + "/inner";
+        // Opened and listed.
+        t.tree->expand(t.model->index(t.base + d1));
+        t.tree->expand(t.model->index(inner));
+        ASSERT_TRUE(waitUntil([&] { return t.entries(inner) == QStringList{"deep"}; }));
+        c.hide(t);
+        QCoreApplication::processEvents();
+        t.listings.clear();
+
+        ASSERT_TRUE(QDir(inner).mkdir("new"));
+        ASSERT_TRUE(QDir(inner).rmdir("deep"));
+        // Not listed while hidden: a listing would come at once.
+        QTest::qWait(300);
+        EXPECT_EQ(t.listings.value(inner), 0);
+        EXPECT_EQ(t.entries(inner), QStringList{"deep"});
+
+        // Shown again, it is listed as it is now.
+        c.show(t);
+        EXPECT_TRUE(waitUntil([&] { return t.entries(inner) == QStringList{"new"}; }))
+            << t.entries(inner).join(' ').toStdString();
+        EXPECT_EQ(t.listings.value(inner), 1);
+    }
 }

@@ -6,10 +6,12 @@
 #include "platform/sound.h"
 
 #include <QCoreApplication>
+#include <QTimeZone>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <stdexcept>
 
 using namespace lumvane;
@@ -64,6 +66,41 @@ TEST(Clock, TestClockFixesTheStartAndSleepsWithoutWaiting)
     }
     TestClock fast(start, 1000.0);
     EXPECT_EQ(fast.timerMs(1000), 1);
+}
+
+// Reading the zone once changes no local time and keeps the user's own zone.
+TEST(Clock, ReadingTheZoneOnceKeepsEveryLocalTime)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    struct Case {
+        const char* tz;  // nullptr: not set
+    };
+    for (const Case c : {Case{nullptr}, Case{"Europe/Berlin"}, Case{":America/New_York"}, Case{""}}) {
+        SCOPED_TRACE(c.tz ? c.tz : "(not set)");
+        if (c.tz)
+            qputenv("TZ", c.tz);
+        else
+            qunsetenv("TZ");
+        tzset();
+        auto localTimes = [] {
+            QStringList times;
+            for (qint64 secs : {979'000'000LL, 994'000'000LL, 1'750'000'000LL})
+                times << QDateTime::fromSecsSinceEpoch(secs).toLocalTime().toString(Qt::ISODateWithMs) +
+                             QString::number(QDateTime::fromSecsSinceEpoch(secs).toLocalTime().offsetFromUtc());
+            return times.join(' ') + ' ' + QString::fromUtf8(QTimeZone::systemTimeZoneId());
+        };
+        const QString before = localTimes();
+        readLocalZoneOnce();
+        EXPECT_EQ(localTimes(), before);
+        if (c.tz)
+            EXPECT_EQ(qgetenv("TZ"), QByteArray(c.tz));
+    }
+    if (wasSet)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 TEST(Clock, PumpingWaitProcessesOnceAndEndsOnStop)
