@@ -15,8 +15,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <dirent.h>
 #include <limits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/msdos_fs.h>
 #include <memory>
@@ -403,10 +403,11 @@ public:
         if (fd_ < 0)
             throw failure(errno);
         struct stat st {};
-        if (::fstat(fd_, &st) != 0)
-            throw failure(errno);
-        if (!S_ISREG(st.st_mode))
-            throw failure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        const int err = ::fstat(fd_, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? EINVAL : 0;
+        if (err != 0) {
+            ::close(fd_);
+            throw failure(err);
+        }
         size_ = st.st_size;
         ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
