@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/msdos_fs.h>
@@ -377,18 +378,59 @@ int renameNoReplace(const QString& from, const QString& to)
 
 QByteArray readWholeFile(const QString& path, const QString& failure)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    try {
+        return readWholeFile(path);
+    } catch (const Error&) {
         throw Error(failure);
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw Error(failure);
-    return data;
+    }
 }
 
 namespace {
 
-void writeThroughTemporary(const QString& path, const QByteArray& data, bool hidden, bool replace, bool flush)
+// The largest piece a copy holds in memory at once.
+constexpr size_t kCopyBuffer = size_t{4} << 20;
+
+// Writes size bytes of data to fd at offset; 0 or the errno of the failed write.
+int writeAt(int fd, const char* data, size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return 0;
+}
+
+// Reads up to size bytes from offset (fewer only at the end of the file);
+// the count, or -1 with errno set.
+ssize_t readAt(int fd, char* data, size_t size, off_t offset)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, data + done, size - done, offset + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Fills the temporary file fd; returns 0 or the errno of a failed write, and
+// raises lumvane::Error for a failure of its own source.
+using Fill = std::function<int(int fd)>;
+
+void writeThroughTemporary(const QString& path, const Fill& fill, bool hidden, bool replace, bool flush)
 {
     const QString folder = folderOf(path);
     const QString name = path.mid(folder.size());
@@ -401,24 +443,28 @@ void writeThroughTemporary(const QString& path, const QByteArray& data, bool hid
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    auto fail = [&](int err) {
+    const auto dropTemporary = [&] {
         if (fd >= 0)
             close(fd);
+        fd = -1;
         unlink(enc(temp).constData());
+    };
+    auto fail = [&](int err) {
+        dropTemporary();
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemErrorText(err)));
     };
     if (fd < 0)
         fail(errno);
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        done += n;
+    int written = 0;
+    try {
+        written = fill(fd);
+    } catch (...) {
+        // The source failed, or memory ran out: nothing half written stays.
+        dropTemporary();
+        throw;
     }
+    if (written != 0)
+        fail(written);
     // A file that is replaced keeps its access rights.
     struct stat old {};
     if (stat(enc(path).constData(), &old) == 0 && S_ISREG(old.st_mode))
@@ -442,14 +488,181 @@ void writeThroughTemporary(const QString& path, const QByteArray& data, bool hid
     }
 }
 
+Fill bytes(const QByteArray& data)
+{
+    return [&data](int fd) { return writeAt(fd, data.constData(), static_cast<size_t>(data.size()), 0); };
+}
+
+// A file opened for reading on its exact name; raises "Cannot open file ..."
+// when it cannot be, or is not a plain file.
+class Source {
+public:
+    explicit Source(const QString& path) : path_(path)
+    {
+        fd_ = ::open(enc(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            throw failure(errno);
+        struct stat st {};
+        const int err = ::fstat(fd_, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? EINVAL : 0;
+        if (err != 0) {
+            ::close(fd_);
+            throw failure(err);
+        }
+        size_ = st.st_size;
+        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    ~Source()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+
+    int fd() const { return fd_; }
+    off_t size() const { return size_; }
+    // The first offset from pos on that may hold data: pos itself where the
+    // file system cannot tell, the end of the file when only a hole follows.
+    off_t nextData(off_t pos) const
+    {
+        const off_t data = ::lseek(fd_, pos, SEEK_DATA);
+        if (data >= 0)
+            return data;
+        return errno == ENXIO ? std::max(pos, ::lseek(fd_, 0, SEEK_END)) : pos;
+    }
+    Error failure(int err) const
+    {
+        return Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path_, systemErrorText(err)));
+    }
+
+private:
+    QString path_;
+    int fd_ = -1;
+    off_t size_ = 0;
+};
+
+// Copies the bytes of in from offset from up to offset to (or the end of the
+// file, whichever comes first) to the same offset of out. The kernel copies
+// where it can; else a buffer, made at the first need, carries the bytes.
+// Returns 0 or the errno of a failed write; the end of the file reached is
+// left in end.
+int copyRange(const Source& in, int out, off_t from, off_t to, std::unique_ptr<char[]>& buffer, bool& kernelCopy,
+              off_t& end)
+{
+    off_t pos = from;
+    while (pos < to && kernelCopy) {
+        loff_t inPos = pos, outPos = pos;
+        const ssize_t n = ::copy_file_range(in.fd(), &inPos, out, &outPos,
+                                            static_cast<size_t>(std::min<off_t>(to - pos, off_t{1} << 30)), 0);
+        if (n > 0) {
+            pos += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT))
+            return errno;
+        struct stat st {};
+        if (n == 0 && ::fstat(in.fd(), &st) == 0 && pos >= st.st_size)
+            break; // the end of the file
+        // Not between these files (other file systems, special files) or an
+        // early end that reading tells apart: the buffer takes over.
+        kernelCopy = false;
+    }
+    if (pos < to && !kernelCopy && !buffer)
+        buffer = std::make_unique<char[]>(kCopyBuffer);
+    while (pos < to && !kernelCopy) {
+        const auto size = static_cast<size_t>(std::min<off_t>(to - pos, static_cast<off_t>(kCopyBuffer)));
+        const ssize_t n = readAt(in.fd(), buffer.get(), size, pos);
+        if (n < 0)
+            throw in.failure(errno);
+        if (n == 0)
+            break;
+        if (const int err = writeAt(out, buffer.get(), static_cast<size_t>(n), pos); err != 0)
+            return err;
+        pos += n;
+    }
+    end = pos;
+    return 0;
+}
+
+// Fills out with the bytes of in: the data parts only, the holes of a sparse
+// file staying holes, then the length of in.
+int copyContents(const Source& in, int out)
+{
+    std::unique_ptr<char[]> buffer;
+    bool kernelCopy = true;
+    off_t pos = 0;
+    for (;;) {
+        const off_t data = in.nextData(pos);
+        const off_t end = ::lseek(in.fd(), 0, SEEK_END);
+        if (data >= end && end >= 0) {
+            // Nothing but a hole up to the end.
+            pos = std::max(pos, end);
+            break;
+        }
+        // Up to the next hole (where the file system cannot tell, the end).
+        off_t hole = ::lseek(in.fd(), data, SEEK_HOLE);
+        if (hole <= data)
+            hole = std::numeric_limits<off_t>::max();
+        off_t reached = data;
+        if (const int err = copyRange(in, out, data, hole, buffer, kernelCopy, reached); err != 0)
+            return err;
+        pos = reached;
+        if (reached < hole)
+            break; // the end of the file
+    }
+    if (::ftruncate(out, pos) != 0)
+        return errno;
+    struct stat st {};
+    if (::fstat(out, &st) != 0)
+        return errno;
+    // A copy that came out shorter than its source was when opened has lost
+    // bytes on the way (a card taken out while read).
+    if (st.st_size != pos || pos < in.size())
+        throw in.failure(EIO);
+    return 0;
+}
+
 } // namespace
 
 void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden, bool flush)
 {
-    writeThroughTemporary(path, data, hidden, true, flush);
+    writeThroughTemporary(path, bytes(data), hidden, true, flush);
 }
 
-void writeFileNew(const QString& path, const QByteArray& data) { writeThroughTemporary(path, data, false, false, true); }
+void writeFileNew(const QString& path, const QByteArray& data) { writeThroughTemporary(path, bytes(data), false, false, true); }
+
+void copyFileAtomic(const QString& from, const QString& to, bool hidden, bool flush)
+{
+    const Source in(from);
+    writeThroughTemporary(to, [&in](int out) { return copyContents(in, out); }, hidden, true, flush);
+}
+
+bool sameContents(const QString& a, const QString& b)
+{
+    try {
+        const Source first(a);
+        const Source second(b);
+        if (first.size() != second.size())
+            return false;
+        const size_t half = kCopyBuffer / 2;
+        const std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kCopyBuffer);
+        for (off_t pos = 0;; pos += static_cast<off_t>(half)) {
+            // Where both files have a hole, both read as zeros: no need to.
+            pos = std::max(pos, std::min(first.nextData(pos), second.nextData(pos)));
+            const ssize_t n = readAt(first.fd(), buffer.get(), half, pos);
+            const ssize_t m = readAt(second.fd(), buffer.get() + half, half, pos);
+            if (n < 0 || n != m || std::memcmp(buffer.get(), buffer.get() + half, static_cast<size_t>(n)) != 0)
+                return false;
+            if (static_cast<size_t>(n) < half)
+                return true;
+        }
+    } catch (...) {
+        // Unreadable, or no memory for the buffer: not known to be the same.
+        return false;
+    }
+}
 
 QStringList flushFiles(const QStringList& files)
 {

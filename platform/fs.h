@@ -57,8 +57,8 @@ bool isFolder(const QString& path);
 // rename). Returns 0 on success, otherwise the errno (EEXIST when to exists).
 int renameNoReplace(const QString& from, const QString& to);
 
-// The whole file; raises lumvane::Error with failure as its message when the
-// file cannot be opened or read.
+// The whole file (as fs_names' readWholeFile); raises lumvane::Error with
+// failure as its message when the file cannot be opened or read.
 QByteArray readWholeFile(const QString& path, const QString& failure);
 
 // Writes data to path through a temporary file in the same folder: write,
@@ -71,6 +71,22 @@ void writeFileAtomic(const QString& path, const QByteArray& data, bool hidden, b
 // (without regard to case) is there, nothing is written and the error says
 // the file exists.
 void writeFileNew(const QString& path, const QByteArray& data);
+
+// Copies the bytes of from to to (replacing it) the way writeFileAtomic
+// writes: through a temporary file beside to, flushed unless the caller
+// flushes later, with the optional FAT hidden attribute, renamed over to
+// once whole. Whatever the size of from, the
+// copy holds a few MiB at most (the kernel copies where it can); the holes
+// of a sparse file stay holes. Raises lumvane::Error "Cannot open file
+// "<from>". <the system's text>" when from cannot be read whole, "Cannot
+// create file "<to>". ..." when the copy cannot be written; either way, and
+// when memory runs out, no temporary file remains and an existing to is
+// untouched.
+void copyFileAtomic(const QString& from, const QString& to, bool hidden, bool flush = true);
+
+// True when both files can be read (links followed) and hold the same bytes;
+// compared a piece of a few MiB at a time.
+bool sameContents(const QString& a, const QString& b);
 
 // Flushes files written without flushing to disk: one flush of each file
 // system they are on, then each file's own. Returns the files that could not

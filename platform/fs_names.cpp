@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,7 +181,14 @@ QByteArray readWholeFile(const QString& path)
 {
     QFile file;
     openForReading(file, path);
-    QByteArray data = file.readAll();
+    if (file.size() > kWholeFileLimit)
+        throw cannotOpen(path, EFBIG);
+    QByteArray data;
+    try {
+        data = file.readAll();
+    } catch (const std::bad_alloc&) {
+        throw cannotOpen(path, ENOMEM);
+    }
     if (file.error() != QFileDevice::NoError)
         throw cannotOpen(path, EIO);
     return data;

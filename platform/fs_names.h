@@ -26,7 +26,12 @@ bool openFile(QFile& file, const QString& path, QIODevice::OpenMode mode);
 // Raises lumvane::Error "Cannot open file "<path>". <the system's reason>"
 // when it cannot be opened or is a folder.
 void openForReading(QFile& file, const QString& path, QIODevice::OpenMode extra = {});
-// The whole file; raises as openForReading, also when it cannot be read.
+// The most readWholeFile holds: far above any picture, record or cache file
+// the programs read whole. Files that may be larger (movies on a card) are
+// copied and compared through fs.h's streamed calls instead.
+constexpr qint64 kWholeFileLimit = qint64{256} << 20;
+// The whole file; raises as openForReading, also when it cannot be read, is
+// larger than kWholeFileLimit ("File too large") or memory runs out.
 QByteArray readWholeFile(const QString& path);
 
 // The size of the file (following a link), or -1 when there is none.

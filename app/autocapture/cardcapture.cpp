@@ -16,19 +16,6 @@ namespace lumvane {
 
 namespace {
 
-// True when the copy already there is the card file itself (same bytes).
-bool sameContents(const QString& card, const QString& existing)
-{
-    const qint64 size = FileSizeOf(card);
-    if (size < 0 || size != FileSizeOf(existing))
-        return false;
-    try {
-        return fs::readWholeFile(card) == fs::readWholeFile(existing);
-    } catch (const Error&) {
-        return false;
-    }
-}
-
 // Deletes the copied card files unless the drive stands for the system's
 // root or the user's home folder.
 void deleteFromCard(const std::vector<CopiedFile>& copied, const QString& driveRoot, const QString& dcim)
@@ -132,7 +119,7 @@ void AutoCaptureCard(tfilenamer& namer, tautocapturepanel& panel)
             bool copy = true;
             const QString existing = numbered ? QString() : fs::existingPath(targetName);
             if (!existing.isEmpty()) {
-                if (sameContents(card, existing)) {
+                if (SameFileContents(card, existing)) {
                     copy = false;
                     copied.emplace_back(card, existing);
                 } else {

@@ -205,32 +205,7 @@ bool UsableCardName(const QString& name)
 bool SameFileContents(const QString& a, const QString& b)
 {
     const qint64 size = FileSizeOf(a);
-    if (size < 0 || size != FileSizeOf(b))
-        return false;
-    const int fa = ::open(fs::encodeName(a).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    const int fb = fa < 0 ? -1 : ::open(fs::encodeName(b).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    bool same = fa >= 0 && fb >= 0;
-    std::vector<char> bufA(1 << 16), bufB(1 << 16);
-    while (same) {
-        const ssize_t na = ::read(fa, bufA.data(), bufA.size());
-        if (na <= 0) {
-            same = na == 0 && ::read(fb, bufB.data(), 1) == 0;
-            break;
-        }
-        ssize_t nb = 0;
-        while (nb < na) {
-            const ssize_t n = ::read(fb, bufB.data() + nb, static_cast<size_t>(na - nb));
-            if (n <= 0)
-                break;
-            nb += n;
-        }
-        same = nb == na && std::equal(bufA.begin(), bufA.begin() + na, bufB.begin());
-    }
-    if (fa >= 0)
-        ::close(fa);
-    if (fb >= 0)
-        ::close(fb);
-    return same;
+    return size >= 0 && size == FileSizeOf(b) && fs::sameContents(a, b);
 }
 
 QChar LocateCardDrive()

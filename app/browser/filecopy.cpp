@@ -1,7 +1,6 @@
 #include "app/browser/filecopy.h"
 
 #include "library/catalogue/pictureproperties.h"
-#include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/fs_names.h"
 
@@ -16,16 +15,6 @@ std::filesystem::path nativePath(const QString& path)
 {
     const QByteArray native = fs::encodeName(path);
     return std::filesystem::path(std::string(native.constData(), static_cast<size_t>(native.size())));
-}
-
-bool readWhole(const QString& path, QByteArray& data)
-{
-    try {
-        data = fs::readWholeFile(path);
-        return true;
-    } catch (const Error&) {
-        return false;
-    }
 }
 
 // The properties file of a picture as it exists, or empty.
@@ -56,12 +45,10 @@ bool CopyFileReplacing(const QString& from, const QString& to, bool flush)
 {
     if (SameFile(from, to))
         return false;
-    QByteArray data;
-    if (!readWhole(from, data))
-        return false;
     try {
-        fs::writeFileAtomic(to, data, false, flush);
+        fs::copyFileAtomic(from, to, false, flush);
     } catch (...) {
+        // Unreadable, unwritable or out of memory alike: the copy failed.
         return false;
     }
     return true;
@@ -76,10 +63,7 @@ PropertiesCopy CopyPropertiesFile(const QString& from, const QString& to)
         const QString target = TargetPath(PropertiesFileName(to));
         if (SameFile(source, target))
             return PropertiesCopy::Copied;
-        QByteArray data;
-        if (!readWhole(source, data))
-            return PropertiesCopy::Failed;
-        fs::writeFileAtomic(target, data, true);
+        fs::copyFileAtomic(source, target, true);
     } catch (...) {
         return PropertiesCopy::Failed;
     }

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "tests/support/helpers.h"
+#include "tests/support/memory_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,6 +161,59 @@ TEST_F(CardRun, FailedCopyAbortsAndLeavesTheCardUntouched)
             }
             EXPECT_TRUE(QFile::exists(card + "DCIM/100CASIO/CIMG0001.JPG"));
             EXPECT_TRUE(QFile::exists(card + "DCIM/100CASIO/CIMG0002.JPG"));
+        }
+    }
+}
+
+TEST_F(CardRun, AMovieFarLargerThanTheMemoryAllowedIsCopiedComparedOrAbortsTheRun)
+{
+    // The movie is 2 GiB (sparse: it takes no disk); the run may take 512 MiB
+    // more memory than it has at its start. A disk full at the movie aborts
+    // the run as any failed copy does, leaving neither a part of the movie
+    // nor a temporary file, and nothing is deleted from the card.
+    constexpr qint64 movieSize = qint64{2} << 30;
+    const struct {
+        const char* what;
+        bool copyThere;   // an earlier copy of the card under the card's names
+        qint64 fileLimit; // 0: none
+        bool aborted;
+    } cases[] = {
+        {"copied", false, 0, false},
+        {"found already copied", true, 0, false},
+        {"disk full at the movie", false, 64 << 20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        put(QStringLiteral("DCIM/100CASIO/CIMG0001.JPG"));
+        writeSparseFile(card + "DCIM/100CASIO/MOVI0002.AVI", movieSize, "RIFF", "last bytes of the movie");
+        settings.deleteFromCard = 1;
+        settings.keepOriginalNames = c.copyThere;
+        if (c.copyThere) {
+            writeFile(out + "cimg0001.jpg", readFile(card + "DCIM/100CASIO/CIMG0001.JPG"));
+            writeSparseFile(out + "movi0002.avi", movieSize, "RIFF", "last bytes of the movie");
+        }
+
+        const QString error = inLimitedChild(512 << 20, c.fileLimit, [&] {
+            run();
+            return QString();
+        });
+
+        const QStringList onCard = QDir(card + "DCIM/100CASIO").entryList(QDir::Files);
+        const QStringList copies = QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        if (c.aborted) {
+            EXPECT_EQ(error, "Error saving file " + out + "autocap001.AVI -- AutoCapture Aborted");
+            EXPECT_EQ(onCard, (QStringList{"CIMG0001.JPG", "MOVI0002.AVI"}));
+            EXPECT_EQ(copies, QStringList{"autocap000.jpg"});
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(onCard, QStringList());
+            const QString movie = out + (c.copyThere ? "movi0002.avi" : "autocap001.avi");
+            EXPECT_EQ(copies.size(), 2) << copies.join(' ').toStdString();
+            EXPECT_EQ(QFileInfo(movie).size(), movieSize);
+            QFile copy(movie);
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && copy.seek(movieSize - 23));
+            EXPECT_EQ(copy.readAll(), "last bytes of the movie");
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/plumvane.h"
+#include "editions/fuji/minilab/cardpictures.h"
 #include "editions/fuji/minilab/fn_minilabwiz.h"
 #include "editions/fuji/naming/fn_filenames.h"
 #include "library/ui/diskthumbmanager.h"
@@ -13,6 +14,7 @@
 #include "platform/prompt.h"
 #include "platform/xdg.h"
 #include "tests/catdialogs/support.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -316,6 +318,27 @@ TEST_F(CardBranch, RootHomeAndEmptyDrivesAreRefused)
     }
     EXPECT_FALSE(fn::IsCardFolder(QStringLiteral("/")));
     EXPECT_FALSE(fn::IsCardFolder(card + "/DCIM")) << "not a drive's root";
+}
+
+// A card picture far larger than the memory the copy may take (2 GiB,
+// sparse: it takes no disk) is copied and read back equal; on a full disk
+// it does not count as copied and no part of it is left.
+TEST(CardPictures, APictureFarLargerThanTheMemoryAllowedIsCopiedAndReadBackOrNotCounted)
+{
+    const QString card = test::freshDir("bigcard");
+    const QString dest = test::freshDir("bigdest");
+    test::writeSparseFile(card + "/BIG.JPG", qint64{2} << 30, "\xFF\xD8 head", "tail \xFF\xD9");
+    for (const qint64 fileLimit : {qint64{0}, qint64{64} << 20}) {
+        SCOPED_TRACE(fileLimit);
+        QFile::remove(dest + "/big.jpg");
+        const QString outcome = test::inLimitedChild(512 << 20, fileLimit, [&] {
+            fn::tcardpictures cards;
+            const bool copied = cards.Copy(card + "/BIG.JPG", dest + "/big.jpg");
+            return QStringLiteral("%1 %2").arg(copied).arg(cards.Copied.join(' '));
+        });
+        EXPECT_EQ(outcome, fileLimit ? "0 " : "1 " + card + "/BIG.JPG");
+        EXPECT_EQ(filesIn(dest), fileLimit ? QStringList() : QStringList{"big.jpg"});
+    }
 }
 
 } // namespace

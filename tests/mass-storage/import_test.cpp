@@ -5,6 +5,7 @@
 #include "tests/mass-storage/import_fixture.h"
 
 #include "tests/support/helpers.h"
+#include "tests/support/memory_limit.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -301,6 +302,54 @@ TEST_F(CardImport, FailedCopyIsReportedAndLeavesTheCardWhole)
             EXPECT_TRUE(QFile::exists(card + "DCIM/100ABC/A.JPG"));
             EXPECT_TRUE(QFile::exists(card + "DCIM/100ABC/B.JPG"));
         }
+    }
+}
+
+TEST_F(CardImport, AMovieFarLargerThanTheMemoryAllowedIsImportedOrListedAsFailed)
+{
+    // The movie is 2 GiB (sparse: it takes no disk); the import may take
+    // 512 MiB more memory than it has at its start. A disk full at the movie
+    // lists it as failed, the file after it is still imported, and nothing
+    // is deleted from the card.
+    constexpr qint64 movieSize = qint64{2} << 30;
+    const QString movie = "DCIM/100ABC/MOVIE.AVI";
+    const struct {
+        const char* what;
+        qint64 fileLimit; // 0: none
+        QString outcome;  // end, failed files, imported files, boxes ("CARD/": the card)
+        QStringList onCard;
+        QStringList copies; // in the picture folder, hidden files included
+    } cases[] = {
+        {"imported", 0, "0||A.JPG MOVIE.AVI Z.MOV|", {}, {"A.JPG", "MOVIE.AVI", "Z.MOV"}},
+        {"disk full at the movie", 64 << 20,
+         "1|CARD/" + movie + "|A.JPG Z.MOV|Some files could not be copied:\nCARD/" + movie +
+             "\nNothing was deleted from the card.",
+         {"A.JPG", "MOVIE.AVI", "Z.MOV"},
+         {"A.JPG", "Z.MOV"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        put(QStringLiteral("DCIM/100ABC/A.JPG"));
+        writeSparseFile(card + movie, movieSize, "RIFF", "last bytes of the movie");
+        put(QStringLiteral("DCIM/100ABC/Z.MOV"));
+        settings.namingScheme = md::nsCameraName;
+        settings.deleteAfterImport = 1;
+
+        const QString outcome = inLimitedChild(512 << 20, c.fileLimit, [&] {
+            const md::timportrun result = run();
+            QStringList imported = result.imported;
+            imported.replaceInStrings(out, QString());
+            return QStringList{QString::number(result.end == ImportEnd::Failed), result.failed.join(' '),
+                               imported.join(' '), prompts.texts().join('|')}
+                .join('|');
+        });
+
+        EXPECT_EQ(outcome.toStdString(), QString(c.outcome).replace("CARD/", card).toStdString());
+        EXPECT_EQ(filesIn(card + "DCIM/100ABC"), c.onCard);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name), c.copies);
+        if (!c.fileLimit)
+            EXPECT_EQ(QFileInfo(out + "MOVIE.AVI").size(), movieSize);
     }
 }
 

@@ -82,12 +82,8 @@ bool tcardpictures::Copy(const QString& cardFile, const QString& target)
     if (!CopyFileReplacing(cardFile, target))
         return false;
     // The copy counts once it reads back equal to the card file.
-    try {
-        if (fs::readWholeFile(target) != fs::readWholeFile(cardFile))
-            return false;
-    } catch (...) {
+    if (!fs::sameContents(target, cardFile))
         return false;
-    }
     copies_.insert(cardFile, target);
     targets_.insert(key(target), cardFile);
     if (!Copied.contains(cardFile))
