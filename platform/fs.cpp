@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/fs_fat.h"
 #include "platform/fs_names.h"
+#include "platform/replacingfile.h"
 
 #include <QByteArray>
 #include <QCollator>
@@ -286,32 +287,53 @@ QByteArray readWholeFile(const QString& path, const QString& failure)
     return data;
 }
 
-namespace {
-
-void writeThroughTemporary(const QString& path, const QByteArray& data, bool hidden, bool replace, bool flush)
+ReplacingFile::ReplacingFile(const QString& target) : target_(target)
 {
-    const QString folder = folderOf(path);
-    const QString name = path.mid(folder.size());
+    const QString folder = folderOf(target);
+    const QString name = target.mid(folder.size());
     std::random_device rd;
-    int fd = -1;
-    QString temp;
-    for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
-        temp = folder + QLatin1Char('.') + name + QStringLiteral(".%1.tmp").arg(rd() & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-        fd = open(enc(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST)
+    for (int attempt = 0; attempt < 20 && fd_ < 0; ++attempt) {
+        temp_ = folder + QLatin1Char('.') + name + QStringLiteral(".%1.tmp").arg(rd() & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+        fd_ = open(enc(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ < 0 && errno != EEXIST)
             break;
     }
-    auto fail = [&](int err) {
-        if (fd >= 0)
-            close(fd);
-        unlink(enc(temp).constData());
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemErrorText(err)));
-    };
-    if (fd < 0)
-        fail(errno);
+    if (fd_ < 0) {
+        const int err = errno;
+        done_ = true;  // nothing of ours to remove
+        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(target_, systemErrorText(err)), err);
+    }
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    if (!done_)
+        discard();
+}
+
+void ReplacingFile::discard()
+{
+    if (fd_ >= 0)
+        close(fd_);
+    fd_ = -1;
+    if (!done_)
+        unlink(enc(temp_).constData());
+    done_ = true;
+}
+
+void ReplacingFile::fail(int err)
+{
+    discard();
+    throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(target_, systemErrorText(err)), err);
+}
+
+void ReplacingFile::write(const QByteArray& data)
+{
+    if (fd_ < 0)
+        fail(EBADF);
     qsizetype done = 0;
     while (done < data.size()) {
-        const ssize_t n = write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+        const ssize_t n = ::write(fd_, data.constData() + done, static_cast<size_t>(data.size() - done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -319,27 +341,42 @@ void writeThroughTemporary(const QString& path, const QByteArray& data, bool hid
         }
         done += n;
     }
+}
+
+void ReplacingFile::commit(bool flush, bool hidden, bool replace)
+{
+    if (fd_ < 0)
+        fail(EBADF);
     // A file that is replaced keeps its access rights.
     struct stat old {};
-    if (stat(enc(path).constData(), &old) == 0 && S_ISREG(old.st_mode))
-        fchmod(fd, old.st_mode & 07777);
-    if (flush && fsync(fd) != 0)
+    if (stat(enc(target_).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        fchmod(fd_, old.st_mode & 07777);
+    if (flush && fsync(fd_) != 0)
         fail(errno);
-    if (close(fd) != 0) {
-        fd = -1;
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0)
         fail(errno);
-    }
-    fd = -1;
     if (hidden)
-        setHiddenAttribute(temp);
+        setHiddenAttribute(temp_);
     if (replace) {
-        if (::rename(enc(temp).constData(), enc(path).constData()) != 0)
+        if (::rename(enc(temp_).constData(), enc(target_).constData()) != 0)
             fail(errno);
-    } else if (existsIgnoringCase(path)) {
+    } else if (existsIgnoringCase(target_)) {
         fail(EEXIST);
-    } else if (const int err = renameNoReplace(temp, path); err != 0) {
+    } else if (const int err = renameNoReplace(temp_, target_); err != 0) {
         fail(err);
     }
+    done_ = true;
+}
+
+namespace {
+
+void writeThroughTemporary(const QString& path, const QByteArray& data, bool hidden, bool replace, bool flush)
+{
+    ReplacingFile file(path);
+    file.write(data);
+    file.commit(flush, hidden, replace);
 }
 
 } // namespace
