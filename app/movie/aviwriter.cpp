@@ -22,6 +22,9 @@ namespace lumvane {
 
 namespace {
 
+// Rows of frame planes start on this many bytes, as the compressor's own do.
+constexpr int kFrameAlign = 64;
+
 QString avText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -39,6 +42,7 @@ struct taviwriter::Impl {
     AVCodecContext* codec = nullptr;  // Motion JPEG only
     SwsContext* convert = nullptr;
     AVFrame* frame = nullptr;
+    AVBufferPool* pool = nullptr;
     AVPacket* packet = nullptr;
     std::unique_ptr<fs::ReplacingFile> file;
     bool headerWritten = false;
@@ -78,6 +82,7 @@ struct taviwriter::Impl {
         avformat_free_context(format);
         format = nullptr;
         avcodec_free_context(&codec);
+        av_buffer_pool_uninit(&pool);
         sws_freeContext(convert);
         convert = nullptr;
         av_frame_free(&frame);
@@ -87,18 +92,25 @@ struct taviwriter::Impl {
 
     // A frame buffer the compressor no longer holds (it may still hold an
     // earlier frame's: a new one is taken then; all of it is written anew).
+    // Buffers come back to the pool once the compressor is done with them,
+    // so the memory of a few frames serves the whole movie.
     void writableFrame()
     {
-        if (frame->data[0] && av_frame_is_writable(frame))
+        if (frame->buf[0] && av_frame_is_writable(frame))
             return;
         av_frame_unref(frame);
+        const int w = size.width(), h = size.height();
+        const int bytes = av_image_get_buffer_size(AV_PIX_FMT_YUVJ420P, w, h, kFrameAlign);
+        if (!pool)
+            pool = bytes > 0 ? av_buffer_pool_init(static_cast<size_t>(bytes), nullptr) : nullptr;
+        frame->buf[0] = pool ? av_buffer_pool_get(pool) : nullptr;
+        if (!frame->buf[0])
+            fail("compress", AVERROR(ENOMEM));
+        av_image_fill_arrays(frame->data, frame->linesize, frame->buf[0]->data, AV_PIX_FMT_YUVJ420P, w, h, kFrameAlign);
         frame->format = AV_PIX_FMT_YUVJ420P;
-        frame->width = size.width();
-        frame->height = size.height();
+        frame->width = w;
+        frame->height = h;
         frame->color_range = AVCOL_RANGE_JPEG;
-        const int rc = av_frame_get_buffer(frame, 0);
-        if (rc < 0)
-            fail("compress", rc);
     }
 
     void compress(int number)

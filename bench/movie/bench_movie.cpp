@@ -8,8 +8,11 @@
 // Pics" has run) and run in turn, five rounds each; the figures are the
 // medians of the wall times (processor times beside them). The ffmpeg
 // command's own -benchmark figure for the same work (its loop, not its
-// start-up) is printed as a cross-check. Prints ours, the reference and the
-// ratio (ours / reference; the target is at most 1.0) and peak memory.
+// start-up) is printed as a cross-check, and so is our save with every
+// frame drawn as a bitmap (what frames that cannot come as planes cost).
+// Prints ours, the reference and the ratio (ours / reference; the target is
+// at most 1.0) and peak memory. For a profiler: BENCH_MOVIE_ONLY_OURS=1 runs
+// only our save, 20 times (with BENCH_MOVIE_DRAWN=1 the drawn one).
 
 #include "app/movie/aviwriter.h"
 #include "app/movie/minimovie.h"
@@ -131,7 +134,7 @@ double ffmpegBenchmark(const QString& folder, const QString& scale, const QStrin
 {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-nostdin", "-benchmark", "-v", "error", "-y", "-framerate", QString::number(Fps), "-i",
+                 {"-nostdin", "-hide_banner", "-nostats", "-benchmark", "-v", "info", "-y", "-framerate", QString::number(Fps), "-i",
                   folder + "/pic%03d.jpg", "-c:v", "mjpeg", "-q:v", scale, "-pix_fmt", "yuvj420p", file});
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
         return -1;
@@ -178,24 +181,44 @@ int main()
     const int scale = taviwriter::MotionJpegScale(Quality);
     const QString ours = dir.filePath("ours.avi");
     const QString reference = dir.filePath("reference.avi");
-    const tavisavedialogs dialogs{[&](QWidget*) { return ours; }, [](QWidget*) {
+    const QString oursDrawn = dir.filePath("ours-drawn.avi");
+    QString target;
+    const tavisavedialogs dialogs{[&](QWidget*) { return target; }, [](QWidget*) {
                                       return std::optional<tcompressorchoice>(
                                           tcompressorchoice{tavicompressor::MotionJpeg, Quality});
                                   }};
-    auto save = [&] {
+    // drawn: every frame drawn as a bitmap, as frames are where the planes
+    // do not serve (pictures held as pixels, cells that share chroma).
+    auto save = [&](bool drawn) {
         QImage bitmap(movie.FrameSize(), QImage::Format_BGR888);
+        target = drawn ? oursDrawn : ours;
+        tmovieplanes planes;
+        if (!drawn)
+            planes = [&](int p, QSize size, tplanarframe& f) { return movie.GetFramePlanes(p, size, f); };
         SaveMovieAvi(
             nullptr, dialogs, movie.FrameCount(), [&](int p, QImage* b) { movie.GetFrame(p, b); },
-            [](int, const QString&, bool& stop) { stop = false; }, Fps, &bitmap,
-            [&](int p, QSize size, tplanarframe& planes) { return movie.GetFramePlanes(p, size, planes); });
+            [](int, const QString&, bool& stop) { stop = false; }, Fps, &bitmap, planes);
     };
 
-    std::vector<double> oursWall, oursCpu, refWall, refCpu, cliWall, cliCpu;
+    const bool onlyOurs = qEnvironmentVariableIsSet("BENCH_MOVIE_ONLY_OURS");  // for a profiler
+    const bool drawnOnly = qEnvironmentVariableIsSet("BENCH_MOVIE_DRAWN");
+    if (onlyOurs) {
+        for (int round = 0; round < 20; ++round)
+            save(drawnOnly);
+        return 0;
+    }
+
+    std::vector<double> oursWall, oursCpu, drawnWall, drawnCpu, refWall, refCpu, cliWall, cliCpu;
     for (int round = 0; round < Rounds; ++round) {
         double wall = bench::nowMs(), cpu = bench::cpuMs();
-        save();
+        save(false);
         oursWall.push_back(bench::msSince(wall));
         oursCpu.push_back(bench::cpuMs() - cpu);
+        wall = bench::nowMs();
+        cpu = bench::cpuMs();
+        save(true);
+        drawnWall.push_back(bench::msSince(wall));
+        drawnCpu.push_back(bench::cpuMs() - cpu);
         wall = bench::nowMs();
         cpu = bench::cpuMs();
         referenceLoop(pictures, reference, scale);
@@ -216,6 +239,8 @@ int main()
                 Frames, Quality, scale, Rounds, qPrintable(bench::machineLoad()));
     std::printf("  ours (SaveMovieAvi):                        %7.1f ms wall, %7.1f ms processor (%lld bytes)\n", o,
                 median(oursCpu), static_cast<long long>(QFileInfo(ours).size()));
+    std::printf("  ours, every frame drawn as a bitmap:        %7.1f ms wall, %7.1f ms processor (%lld bytes)\n",
+                median(drawnWall), median(drawnCpu), static_cast<long long>(QFileInfo(oursDrawn).size()));
     std::printf("  FFmpeg's loop in process (decode, encode, mux): %7.1f ms wall, %7.1f ms processor (%lld bytes)\n", r,
                 median(refCpu), static_cast<long long>(QFileInfo(reference).size()));
     if (!cliWall.empty())
@@ -225,6 +250,8 @@ int main()
         std::printf("  the ffmpeg command did not run (install the Debian package ffmpeg for the cross-check)\n");
     std::printf("ratio %.3f (ours / FFmpeg's loop, wall; target at most 1.0): %s; processor %.3f\n", o / r,
                 o / r <= 1.0 ? "met" : "NOT met", median(oursCpu) / median(refCpu));
+    std::printf("ratio with every frame drawn %.3f; processor %.3f\n", median(drawnWall) / r,
+                median(drawnCpu) / median(refCpu));
     if (!cliWall.empty())
         std::printf("ratio against the command's own loop %.3f\n", o / median(cliWall));
     std::printf("peak memory %.1f MB (%.1f MB before saving; both sides run in this process)\n", peakMB, baseMB);
