@@ -4,6 +4,7 @@
 #include "platform/fs_fat.h"
 #include "platform/fs_lookup.h"
 #include "platform/fs_names.h"
+#include "platform/replacingfile.h"
 
 #include <QByteArray>
 #include <QCollator>
@@ -430,62 +431,101 @@ ssize_t readAt(int fd, char* data, size_t size, off_t offset)
 // raises lumvane::Error for a failure of its own source.
 using Fill = std::function<int(int fd)>;
 
-void writeThroughTemporary(const QString& path, const Fill& fill, bool hidden, bool replace, bool flush)
+} // namespace
+
+ReplacingFile::ReplacingFile(const QString& target) : target_(target)
 {
-    const QString folder = folderOf(path);
-    const QString name = path.mid(folder.size());
+    const QString folder = folderOf(target);
+    const QString name = target.mid(folder.size());
     std::random_device rd;
-    int fd = -1;
-    QString temp;
-    for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
-        temp = folder + QLatin1Char('.') + name + QStringLiteral(".%1.tmp").arg(rd() & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-        fd = open(enc(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST)
+    for (int attempt = 0; attempt < 20 && fd_ < 0; ++attempt) {
+        temp_ = folder + QLatin1Char('.') + name + QStringLiteral(".%1.tmp").arg(rd() & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+        fd_ = open(enc(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ < 0 && errno != EEXIST)
             break;
     }
-    const auto dropTemporary = [&] {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-        unlink(enc(temp).constData());
-    };
-    auto fail = [&](int err) {
-        dropTemporary();
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemErrorText(err)));
-    };
-    if (fd < 0)
-        fail(errno);
-    int written = 0;
-    try {
-        written = fill(fd);
-    } catch (...) {
-        // The source failed, or memory ran out: nothing half written stays.
-        dropTemporary();
-        throw;
+    if (fd_ < 0) {
+        const int err = errno;
+        done_ = true;  // nothing of ours to remove
+        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(target_, systemErrorText(err)), err);
     }
-    if (written != 0)
-        fail(written);
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    if (!done_)
+        discard();
+}
+
+void ReplacingFile::discard()
+{
+    if (fd_ >= 0)
+        close(fd_);
+    fd_ = -1;
+    if (!done_)
+        unlink(enc(temp_).constData());
+    done_ = true;
+}
+
+void ReplacingFile::fail(int err)
+{
+    discard();
+    throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(target_, systemErrorText(err)), err);
+}
+
+void ReplacingFile::write(const QByteArray& data)
+{
+    if (fd_ < 0)
+        fail(EBADF);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd_, data.constData() + done, static_cast<size_t>(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        done += n;
+    }
+}
+
+void ReplacingFile::commit(bool flush, bool hidden, bool replace)
+{
+    if (fd_ < 0)
+        fail(EBADF);
     // A file that is replaced keeps its access rights.
     struct stat old {};
-    if (stat(enc(path).constData(), &old) == 0 && S_ISREG(old.st_mode))
-        fchmod(fd, old.st_mode & 07777);
-    if (flush && fsync(fd) != 0)
+    if (stat(enc(target_).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        fchmod(fd_, old.st_mode & 07777);
+    if (flush && fsync(fd_) != 0)
         fail(errno);
-    if (close(fd) != 0) {
-        fd = -1;
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0)
         fail(errno);
-    }
-    fd = -1;
     if (hidden)
-        setHiddenAttribute(temp);
+        setHiddenAttribute(temp_);
     if (replace) {
-        if (::rename(enc(temp).constData(), enc(path).constData()) != 0)
+        if (::rename(enc(temp_).constData(), enc(target_).constData()) != 0)
             fail(errno);
-    } else if (existsIgnoringCase(path)) {
+    } else if (existsIgnoringCase(target_)) {
         fail(EEXIST);
-    } else if (const int err = renameNoReplace(temp, path); err != 0) {
+    } else if (const int err = renameNoReplace(temp_, target_); err != 0) {
         fail(err);
     }
+    done_ = true;
+}
+
+namespace {
+
+void writeThroughTemporary(const QString& path, const Fill& fill, bool hidden, bool replace, bool flush)
+{
+    // A source that fails, or memory running out, leaves nothing half
+    // written: the temporary file goes with the object.
+    ReplacingFile file(path);
+    if (const int err = fill(file.fd()); err != 0)
+        file.fail(err);
+    file.commit(flush, hidden, replace);
 }
 
 Fill bytes(const QByteArray& data)

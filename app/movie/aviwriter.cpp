@@ -1,6 +1,7 @@
 #include "app/movie/aviwriter.h"
 
 #include "platform/error.h"
+#include "platform/replacingfile.h"
 
 #include <QFile>
 
@@ -21,6 +22,9 @@ namespace lumvane {
 
 namespace {
 
+// Rows of frame planes start on this many bytes, as the compressor's own do.
+constexpr int kFrameAlign = 64;
+
 QString avText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -38,7 +42,9 @@ struct taviwriter::Impl {
     AVCodecContext* codec = nullptr;  // Motion JPEG only
     SwsContext* convert = nullptr;
     AVFrame* frame = nullptr;
+    AVBufferPool* pool = nullptr;
     AVPacket* packet = nullptr;
+    std::unique_ptr<fs::ReplacingFile> file;
     bool headerWritten = false;
     bool closed = false;
 
@@ -76,10 +82,46 @@ struct taviwriter::Impl {
         avformat_free_context(format);
         format = nullptr;
         avcodec_free_context(&codec);
+        av_buffer_pool_uninit(&pool);
         sws_freeContext(convert);
         convert = nullptr;
         av_frame_free(&frame);
         av_packet_free(&packet);
+        file.reset();
+    }
+
+    // A frame buffer the compressor no longer holds (it may still hold an
+    // earlier frame's: a new one is taken then; all of it is written anew).
+    // Buffers come back to the pool once the compressor is done with them,
+    // so the memory of a few frames serves the whole movie.
+    void writableFrame()
+    {
+        if (frame->buf[0] && av_frame_is_writable(frame))
+            return;
+        av_frame_unref(frame);
+        const int w = size.width(), h = size.height();
+        const int bytes = av_image_get_buffer_size(AV_PIX_FMT_YUVJ420P, w, h, kFrameAlign);
+        if (!pool)
+            pool = bytes > 0 ? av_buffer_pool_init(static_cast<size_t>(bytes), nullptr) : nullptr;
+        frame->buf[0] = pool ? av_buffer_pool_get(pool) : nullptr;
+        if (!frame->buf[0])
+            fail("compress", AVERROR(ENOMEM));
+        av_image_fill_arrays(frame->data, frame->linesize, frame->buf[0]->data, AV_PIX_FMT_YUVJ420P, w, h, kFrameAlign);
+        frame->format = AV_PIX_FMT_YUVJ420P;
+        frame->width = w;
+        frame->height = h;
+        frame->color_range = AVCOL_RANGE_JPEG;
+    }
+
+    void compress(int number)
+    {
+        frame->pts = number;
+        // A fixed scale is taken from each frame.
+        frame->quality = codec->global_quality;
+        const int rc = avcodec_send_frame(codec, frame);
+        if (rc < 0)
+            fail("compress", rc);
+        drain();
     }
 };
 
@@ -155,7 +197,12 @@ taviwriter::taviwriter(const QString& fileName, QSize frameSize, int framesPerSe
             par->bits_per_coded_sample = 24;
         }
 
-        rc = avio_open(&m.format->pb, path.constData(), AVIO_FLAG_WRITE);
+        try {
+            m.file = std::make_unique<fs::ReplacingFile>(fileName);
+        } catch (const fs::FileError& e) {
+            m.fail("create", AVERROR(e.code()));
+        }
+        rc = avio_open(&m.format->pb, QFile::encodeName(m.file->temporaryPath()).constData(), AVIO_FLAG_WRITE);
         if (rc < 0)
             m.fail("create", rc);
         AVDictionary* options = nullptr;
@@ -174,10 +221,24 @@ taviwriter::taviwriter(const QString& fileName, QSize frameSize, int framesPerSe
 
 taviwriter::~taviwriter()
 {
-    try {
-        Close();
-    } catch (...) {
-    }
+    if (!impl_->closed)
+        impl_->release();
+}
+
+bool taviwriter::TakesPlanes() const { return impl_->codec != nullptr; }
+
+void taviwriter::WriteFrame(const tplanarframe& frame)
+{
+    Impl& m = *impl_;
+    if (m.closed || !m.codec)
+        throw Error(QStringLiteral("Unable to write the AVI file %1 (closed)").arg(m.fileName));
+    m.writableFrame();
+    const int w = m.size.width(), h = m.size.height();
+    av_image_copy_plane(m.frame->data[0], m.frame->linesize[0], frame.y, frame.lumaStride, w, h);
+    av_image_copy_plane(m.frame->data[1], m.frame->linesize[1], frame.cb, frame.chromaStride, (w + 1) / 2, (h + 1) / 2);
+    av_image_copy_plane(m.frame->data[2], m.frame->linesize[2], frame.cr, frame.chromaStride, (w + 1) / 2, (h + 1) / 2);
+    m.compress(frames_);
+    ++frames_;
 }
 
 void taviwriter::WriteFrame(const QImage& frame)
@@ -208,29 +269,11 @@ void taviwriter::WriteFrame(const QImage& frame)
         return;
     }
 
-    // The compressor may still hold an earlier frame's buffer: a new one is
-    // taken then (its contents are all written below).
-    int rc = 0;
-    if (!m.frame->data[0] || !av_frame_is_writable(m.frame)) {
-        av_frame_unref(m.frame);
-        m.frame->format = AV_PIX_FMT_YUVJ420P;
-        m.frame->width = w;
-        m.frame->height = h;
-        m.frame->color_range = AVCOL_RANGE_JPEG;
-        rc = av_frame_get_buffer(m.frame, 0);
-        if (rc < 0)
-            m.fail("compress", rc);
-    }
+    m.writableFrame();
     const uint8_t* source[1] = {picture.constBits()};
     const int sourceStride[1] = {static_cast<int>(picture.bytesPerLine())};
     sws_scale(m.convert, source, sourceStride, 0, h, m.frame->data, m.frame->linesize);
-    m.frame->pts = frames_;
-    // A fixed scale is taken from each frame.
-    m.frame->quality = m.codec->global_quality;
-    rc = avcodec_send_frame(m.codec, m.frame);
-    if (rc < 0)
-        m.fail("compress", rc);
-    m.drain();
+    m.compress(frames_);
     ++frames_;
 }
 
@@ -251,11 +294,18 @@ void taviwriter::Close()
             const int rc = av_write_trailer(m.format);
             if (rc < 0)
                 m.fail("index", rc);
+            if (m.format->pb && m.format->pb->error < 0)
+                m.fail("write", m.format->pb->error);
         }
         if (m.format && m.format->pb) {
             const int rc = avio_closep(&m.format->pb);
             if (rc < 0)
                 m.fail("close", rc);
+        }
+        try {
+            m.file->commit();
+        } catch (const fs::FileError& e) {
+            m.fail("close", AVERROR(e.code()));
         }
     } catch (...) {
         m.release();

@@ -33,6 +33,8 @@ void tminimovie::Clear()
     pictures_.clear();
     cachedIndex_ = -1;
     cached_ = QImage();
+    planesIndex_ = -1;
+    planes_ = jpeg::Planes420();
 }
 
 int tminimovie::FrameCount() const
@@ -105,6 +107,56 @@ const QImage& tminimovie::decoded(int index)
         cachedIndex_ = index;
     }
     return cached_;
+}
+
+const jpeg::Planes420* tminimovie::decodedPlanes(int index)
+{
+    Picture& p = pictures_[static_cast<size_t>(index)];
+    if (p.noPlanes || p.turn != 0 || !p.picture.hasOriginalData())
+        return nullptr;
+    if (index != planesIndex_) {
+        planesIndex_ = -1;
+        if (!jpeg::decodePlanes420(jpeg::bytes(p.picture.data()), planes_)) {
+            p.noPlanes = true;
+            return nullptr;
+        }
+        planesIndex_ = index;
+    }
+    return &planes_;
+}
+
+bool tminimovie::GetFramePlanes(int n, QSize size, tplanarframe& frame)
+{
+    if (n < 0 || n >= FrameCount())
+        throw Error("Illegal frame number");
+    const int rows = gridCount(Rows), columns = gridCount(Columns);
+    const int cells = rows * columns;
+    int row = 0, column = 0;
+    CellOf(n % cells, rows, columns, orientation_, row, column);
+    const jpeg::Planes420* planes = decodedPlanes(n / cells);
+    if (!planes)
+        return false;
+    const int cellWidth = planes->width / columns, cellHeight = planes->height / rows;
+    const int x = column * cellWidth, y = row * cellHeight;
+    // Chroma samples cover two by two pixels: a cell that does not start on
+    // even coordinates, or ends on odd ones inside the picture, would share
+    // them with its neighbour.
+    const auto ownsChroma = [](int start, int length, int whole) {
+        return start % 2 == 0 && (length % 2 == 0 || start + length == whole);
+    };
+    if (QSize(cellWidth, cellHeight) != size || !ownsChroma(x, cellWidth, planes->width) ||
+        !ownsChroma(y, cellHeight, planes->height))
+        return false;
+    lastFrame_ = n;
+    const auto at = [](const std::vector<uint8_t>& plane, int stride, int px, int py) {
+        return plane.data() + static_cast<size_t>(py) * static_cast<size_t>(stride) + static_cast<size_t>(px);
+    };
+    frame.y = at(planes->y, planes->lumaStride, x, y);
+    frame.cb = at(planes->cb, planes->chromaStride, x / 2, y / 2);
+    frame.cr = at(planes->cr, planes->chromaStride, x / 2, y / 2);
+    frame.lumaStride = planes->lumaStride;
+    frame.chromaStride = planes->chromaStride;
+    return true;
 }
 
 void tminimovie::GetFrame(int n, QImage* target)

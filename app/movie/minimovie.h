@@ -12,6 +12,8 @@
 // and a frame is copied 1:1 from its cell into the top-left corner of the
 // target instead of being stretched over it.
 
+#include "app/movie/aviwriter.h"
+#include "library/pixel/jpeg.h"
 #include "library/pixel/jpegimage.h"
 
 #include <QImage>
@@ -46,6 +48,14 @@ public:
     // "Invalid Orientation" for an orientation outside 0..3.
     void GetFrame(int n, QImage* target);
 
+    // Frame n as GetFrame draws it over a target of size, but as 4:2:0
+    // planes straight from the picture's JPEG data, where that gives the
+    // same picture: a JPEG picture drawn unturned whose cell is exactly the
+    // target's size and shares no chroma sample with its neighbours. The
+    // planes stay valid until the next call. False (nothing drawn) where it
+    // does not apply; raises as GetFrame.
+    bool GetFramePlanes(int n, QSize size, tplanarframe& frame);
+
     int FrameCount() const;
     int PictureCount() const { return static_cast<int>(pictures_.size()); }
     QSize FrameSize() const { return frameSize_; }
@@ -65,8 +75,10 @@ private:
         JpegImage picture;
         int turn = 0;
         QSize size;  // as drawn, after the turn
+        bool noPlanes = false;  // its data give no 4:2:0 planes
     };
     const QImage& decoded(int index);
+    const jpeg::Planes420* decodedPlanes(int index);
 
     std::vector<Picture> pictures_;
     int orientation_ = 0;
@@ -74,6 +86,8 @@ private:
     int lastFrame_ = 0;
     int cachedIndex_ = -1;
     QImage cached_;
+    int planesIndex_ = -1;
+    jpeg::Planes420 planes_;
 };
 
 } // namespace lumvane

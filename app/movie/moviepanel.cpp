@@ -334,10 +334,15 @@ void tmoviepanel::BitBtn18Click()
     tminimovie& m = movie();
     QImage frame(m.FrameSize(), QImage::Format_BGR888);
     const HourGlass cursor(Edition::isFN());
-    SaveMovieAvi(
+    const bool saved = SaveMovieAvi(
         &form_, SaveDialogs, m.FrameCount(), [this](int p, QImage* bitmap) { MovieSaveFrame(p, bitmap); },
         [this](int position, const QString& text, bool& stop) { MovieSaveProgress(position, text, stop); },
-        SpinEdit5->value(), &frame);
+        SpinEdit5->value(), &frame, [&m](int p, QSize size, tplanarframe& planes) {
+            return m.GetFramePlanes(p, size, planes);
+        });
+    // A movie saved into the folder shown appears there, as a saved picture does.
+    if (saved && form_.DiskManager)
+        form_.DiskManager->Refresh();
     if (Edition::isFN())
         form_.ShowProgress(nullptr, 0, 0, QStringLiteral("Ready"));
 }

@@ -120,7 +120,7 @@ std::optional<tcompressorchoice> ChooseAviCompressor(QWidget* owner)
 tavisavedialogs StandardAviDialogs() { return {ChooseAviFile, ChooseAviCompressor}; }
 
 bool SaveMovieAvi(QWidget* owner, const tavisavedialogs& dialogs, int frameCount, const tmovieframe& frame,
-                  const tmovieprogress& progress, int fps, QImage* bitmap)
+                  const tmovieprogress& progress, int fps, QImage* bitmap, const tmovieplanes& planes)
 {
     const QString fileName = dialogs.ChooseFile(owner);
     if (fileName.isEmpty())
@@ -139,6 +139,11 @@ bool SaveMovieAvi(QWidget* owner, const tavisavedialogs& dialogs, int frameCount
                      stop);
             if (stop)
                 break;
+            tplanarframe view;
+            if (planes && writer.TakesPlanes() && planes(p, bitmap->size(), view)) {
+                writer.WriteFrame(view);
+                continue;
+            }
             frame(p, bitmap);
             writer.WriteFrame(*bitmap);
         }

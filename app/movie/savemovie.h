@@ -31,6 +31,9 @@ tavisavedialogs StandardAviDialogs();
 
 // Draws frame p into the bitmap.
 using tmovieframe = std::function<void(int p, QImage* bitmap)>;
+// Gives frame p at size as planes where it can do so without going through
+// a bitmap (the picture frame would draw); false to have it drawn instead.
+using tmovieplanes = std::function<bool(int p, QSize size, tplanarframe& frame)>;
 // Reports the position (0..100) and a text; sets stop to end the save.
 using tmovieprogress = std::function<void(int position, const QString& text, bool& stop)>;
 
@@ -44,8 +47,10 @@ QString MovieStreamName();
 // ends the movie there, leaving a shorter, valid file. The file is closed
 // however the save ends, and progress then gets 0 and an empty text.
 // Returns true when a file was written; cancelling either question writes
-// nothing and returns false.
+// nothing and returns false. The file takes its name only once it is whole:
+// a save that fails leaves a file of that name as it was. Where the
+// compressor takes planes, planes (when given) is asked for each frame first.
 bool SaveMovieAvi(QWidget* owner, const tavisavedialogs& dialogs, int frameCount, const tmovieframe& frame,
-                  const tmovieprogress& progress, int fps, QImage* bitmap);
+                  const tmovieprogress& progress, int fps, QImage* bitmap, const tmovieplanes& planes = {});
 
 } // namespace lumvane

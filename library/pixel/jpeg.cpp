@@ -264,15 +264,19 @@ void cmykRowToBgr(const uint8_t* in, uint8_t* out, int width)
     cmykRowToBgrLoop(in, out, width);
 }
 
+void refuseHugePictures(const Info& info)
+{
+    if (static_cast<long long>(info.width) * info.height > kMaxPixels)
+        throw JpegError(QStringLiteral("JPEG error: picture of %1 x %2 pixels is too large")
+                            .arg(info.width).arg(info.height));
+}
+
 // Decodes what d has opened.
 QImage decodeOpened(Decompressor& d, const DecodeOptions& options)
 {
     const int denom = checkedScale(options.scaleDenom);
     jpeg_decompress_struct& c = d.cinfo();
-    const Info info = d.info();
-    if (static_cast<long long>(info.width) * info.height > kMaxPixels)
-        throw JpegError(QStringLiteral("JPEG error: picture of %1 x %2 pixels is too large")
-                            .arg(info.width).arg(info.height));
+    refuseHugePictures(d.info());
 
     const bool cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
     c.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
@@ -352,6 +356,103 @@ QImage decodeFile(const QString& path, const DecodeOptions& options)
     QFile file;
     fs::openForReading(file, path, QIODevice::Unbuffered);
     return decode(file, options);
+}
+
+namespace {
+
+// Averages a chroma plane of inWidth x inHeight samples down to the 4:2:0
+// plane out: fx and fy (1 or 2) are the samples of the input per output
+// sample across and down. Samples past the edge repeat the last one.
+void averageChroma(const uint8_t* in, int inStride, int inWidth, int inHeight, int fx, int fy, uint8_t* out,
+                   int outStride, int outWidth, int outHeight)
+{
+    for (int j = 0; j < outHeight; ++j) {
+        const uint8_t* r0 = in + static_cast<size_t>(std::min(j * fy, inHeight - 1)) * static_cast<size_t>(inStride);
+        const uint8_t* r1 =
+            in + static_cast<size_t>(std::min(j * fy + fy - 1, inHeight - 1)) * static_cast<size_t>(inStride);
+        uint8_t* o = out + static_cast<size_t>(j) * static_cast<size_t>(outStride);
+        if (fx == 1) {
+            for (int i = 0; i < outWidth; ++i)
+                o[i] = static_cast<uint8_t>((r0[i] + r1[i] + 1) >> 1);
+            continue;
+        }
+        for (int i = 0; i < outWidth; ++i) {
+            const int x0 = 2 * i, x1 = std::min(2 * i + 1, inWidth - 1);
+            o[i] = static_cast<uint8_t>((r0[x0] + r0[x1] + r1[x0] + r1[x1] + 2) >> 2);
+        }
+    }
+}
+
+} // namespace
+
+bool decodePlanes420(std::span<const uint8_t> data, Planes420& planes)
+{
+    Decompressor d;
+    d.open(data);
+    jpeg_decompress_struct& c = d.cinfo();
+    if (c.jpeg_color_space != JCS_YCbCr || c.num_components != 3)
+        return false;
+    const int hy = c.comp_info[0].h_samp_factor, vy = c.comp_info[0].v_samp_factor;
+    if (hy > 2 || vy > 2)
+        return false;
+    for (int ci = 1; ci < 3; ++ci)
+        if (c.comp_info[ci].h_samp_factor != 1 || c.comp_info[ci].v_samp_factor != 1)
+            return false;
+    const Info info = d.info();
+    refuseHugePictures(info);
+    // The planes as the library hands them over: each component at its own
+    // sampling, whole blocks across and whole rows of blocks down. Chroma
+    // already at 4:2:0 goes straight into the result.
+    const bool native = hy == 2 && vy == 2;
+    std::vector<uint8_t> wideCb, wideCr;
+    std::vector<uint8_t>* buffers[3] = {&planes.y, native ? &planes.cb : &wideCb, native ? &planes.cr : &wideCr};
+    std::vector<JSAMPROW> rows[3];
+    int strides[3] = {};
+    const int linesPerRow = c.max_v_samp_factor * DCTSIZE;
+    for (int ci = 0; ci < 3; ++ci) {
+        const jpeg_component_info& comp = c.comp_info[ci];
+        strides[ci] = static_cast<int>(comp.width_in_blocks) * DCTSIZE;
+        const size_t count = static_cast<size_t>(c.total_iMCU_rows) * static_cast<size_t>(comp.v_samp_factor * DCTSIZE);
+        buffers[ci]->resize(static_cast<size_t>(strides[ci]) * count);
+        rows[ci].resize(count);
+        for (size_t r = 0; r < count; ++r)
+            rows[ci][r] = buffers[ci]->data() + r * static_cast<size_t>(strides[ci]);
+    }
+    JSAMPROW* rowTables[3] = {rows[0].data(), rows[1].data(), rows[2].data()};
+    const int blockRows[3] = {vy * DCTSIZE, DCTSIZE, DCTSIZE};
+    c.raw_data_out = TRUE;
+    c.dct_method = JDCT_ISLOW;
+    const bool ok = guarded(d.err(), [&] {
+        jpeg_start_decompress(&c);
+        JSAMPARRAY parts[3];
+        while (c.output_scanline < c.output_height) {
+            const JDIMENSION row = c.output_scanline / static_cast<JDIMENSION>(linesPerRow);
+            for (int ci = 0; ci < 3; ++ci)
+                parts[ci] = rowTables[ci] + row * static_cast<JDIMENSION>(blockRows[ci]);
+            if (jpeg_read_raw_data(&c, parts, static_cast<JDIMENSION>(linesPerRow)) == 0)
+                break;
+        }
+        jpeg_finish_decompress(&c);
+    });
+    if (!ok)
+        raise(d.err());
+
+    planes.width = info.width;
+    planes.height = info.height;
+    planes.lumaStride = strides[0];
+    if (native) {
+        planes.chromaStride = strides[1];
+        return true;
+    }
+    const int cw = (info.width + 1) / 2, ch = (info.height + 1) / 2;
+    planes.chromaStride = cw;
+    const int inWidth = (info.width + hy - 1) / hy, inHeight = (info.height + vy - 1) / vy;
+    for (int ci = 1; ci < 3; ++ci) {
+        std::vector<uint8_t>& out = ci == 1 ? planes.cb : planes.cr;
+        out.resize(static_cast<size_t>(cw) * static_cast<size_t>(ch));
+        averageChroma(buffers[ci]->data(), strides[ci], inWidth, inHeight, 3 - hy, 3 - vy, out.data(), cw, cw, ch);
+    }
+    return true;
 }
 
 namespace {

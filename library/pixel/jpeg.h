@@ -22,6 +22,7 @@ class QIODevice;
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace lumvane::jpeg {
 
@@ -52,6 +53,25 @@ QImage decode(std::span<const uint8_t> data, const DecodeOptions& options = {});
 // headers' facts.
 QImage decode(QIODevice& device, const DecodeOptions& options = {}, Info* info = nullptr);
 QImage decodeFile(const QString& path, const DecodeOptions& options = {});
+
+// A picture in the colour space a JPEG file stores it in: full-range YCbCr
+// (BT.601), a luma plane and two chroma planes of half the width and height
+// (rounded up), each chroma sample sited between the four luma samples it
+// covers. Rows of a plane are stride bytes apart.
+struct Planes420 {
+    int width = 0;
+    int height = 0;
+    int lumaStride = 0;
+    int chromaStride = 0;
+    std::vector<uint8_t> y, cb, cr;
+};
+
+// Decodes a colour picture straight to 4:2:0 planes, without going through
+// RGB: chroma stored as 4:2:0 is taken as it is, chroma stored at full width
+// or full height (4:4:4, 4:2:2, 4:4:0) is averaged down to it. Returns false,
+// with nothing decoded, for a picture stored otherwise (grey, RGB, CMYK,
+// other samplings); raises JpegError as decode does.
+bool decodePlanes420(std::span<const uint8_t> data, Planes420& planes);
 
 struct EncodeOptions {
     int quality = 85;         // 1..100 (values outside are clamped)

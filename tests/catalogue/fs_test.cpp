@@ -1,6 +1,7 @@
 #include "platform/error.h"
 #include "platform/fs.h"
 #include "platform/fs_lookup.h"
+#include "platform/replacingfile.h"
 #include "platform/fs_names.h"
 #include "tests/catalogue/helpers.h"
 #include "tests/support/test_env.h"
@@ -126,6 +127,50 @@ TEST(Fs, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile)
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().contains(dir + "/missing/p.KXJ")) << e.what();
     }
+}
+
+TEST(Fs, AFileWrittenBesideTakesItsNameOnlyWhenCommitted)
+{
+    const QString dir = test::freshDir("fs-beside");
+    const QString target = dir + "/movie.avi";
+    test::writeFile(target, "older");
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const auto files = [&] { return QDir(dir).entryList(QDir::Files | QDir::Hidden); };
+    // Ended without a commit: nothing changes.
+    {
+        fs::ReplacingFile file(target);
+        file.write("newer, but never whole");
+        EXPECT_EQ(files().size(), 2);
+        EXPECT_TRUE(file.temporaryPath().startsWith(dir + "/.movie.avi.")) << file.temporaryPath().toStdString();
+    }
+    EXPECT_EQ(files(), QStringList{"movie.avi"});
+    {
+        fs::ReplacingFile file(target);
+        file.write("newer, but dropped");
+        file.discard();
+        EXPECT_EQ(files(), QStringList{"movie.avi"});
+    }
+    EXPECT_EQ(test::readBytes(target), "older");
+    {
+        fs::ReplacingFile file(target);
+        file.write("newer");
+        file.commit();
+    }
+    EXPECT_EQ(test::readBytes(target), "newer");
+    EXPECT_EQ(test::fileMode(target), 0600);
+    EXPECT_EQ(files(), QStringList{"movie.avi"});
+
+    // A file that must be new is not put over one of another spelling.
+    fs::ReplacingFile other(dir + "/MOVIE.AVI");
+    other.write("other");
+    try {
+        other.commit(true, false, false);
+        ADD_FAILURE() << "no error";
+    } catch (const fs::FileError& e) {
+        EXPECT_EQ(e.code(), EEXIST);
+        EXPECT_TRUE(e.message().startsWith("Cannot create file \"" + dir + "/MOVIE.AVI\". ")) << e.what();
+    }
+    EXPECT_EQ(files(), QStringList{"movie.avi"});
 }
 
 TEST(Fs, WalkNeverFollowsSymbolicLinks)

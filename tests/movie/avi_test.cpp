@@ -15,6 +15,10 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+
 using namespace lumvane;
 
 namespace {
@@ -33,6 +37,8 @@ struct Save {
     QString file;
     std::optional<tcompressorchoice> compressor = tcompressorchoice{};
     int stopAt = -1;  // the frame before which the stop flag comes back set
+    bool planes = false;  // frames go as planes where the movie gives them so
+    int failAt = -1;  // the frame that cannot be drawn
     std::vector<std::pair<int, QString>> reports;
 
     tavisavedialogs dialogs()
@@ -42,13 +48,45 @@ struct Save {
     bool run(tminimovie& movie, int fps)
     {
         QImage bitmap(movie.FrameSize(), QImage::Format_BGR888);
+        tmovieplanes asPlanes;
+        if (planes)
+            asPlanes = [&](int p, QSize size, tplanarframe& f) {
+                if (p == failAt)
+                    throw Error("JPEG error: Premature end of JPEG file");
+                return movie.GetFramePlanes(p, size, f);
+            };
         return SaveMovieAvi(
-            nullptr, dialogs(), movie.FrameCount(), [&](int p, QImage* b) { movie.GetFrame(p, b); },
+            nullptr, dialogs(), movie.FrameCount(),
+            [&](int p, QImage* b) {
+                if (p == failAt)
+                    throw Error("JPEG error: Premature end of JPEG file");
+                movie.GetFrame(p, b);
+            },
             [&](int position, const QString& text, bool& stop) {
                 reports.emplace_back(position, text);
                 stop = static_cast<int>(reports.size()) - 1 == stopAt;
             },
-            fps, &bitmap);
+            fps, &bitmap, asPlanes);
+    }
+};
+
+// While it lives, files of this process cannot grow past limit bytes, as on
+// a full disk: a write past it fails with EFBIG instead of ending the process.
+struct FileSizeLimit {
+    rlimit before{};
+    void (*signalBefore)(int) = nullptr;
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &before);
+        signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = before;
+        lower.rlim_cur = limit;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lower), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, signalBefore);
     }
 };
 
@@ -63,14 +101,33 @@ std::vector<QImage> ourFrames(tminimovie& movie)
     return frames;
 }
 
-tminimovie movieOf(int pictures, int w, int h, int rows, int columns)
+// A picture of smooth gradients whose rows x columns cells differ by their
+// colour (no sharp edge inside a cell).
+QImage smoothCellsPicture(int w, int h, int rows, int columns, int seed)
+{
+    QImage image(w, h, QImage::Format_BGR888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int cell = (y * rows / h) * columns + x * columns / w + seed * rows * columns;
+            image.setPixelColor(x, y, QColor(20 + cell * 37 % 150 + x * 60 / w, 40 + cell * 71 % 140 + y * 60 / h,
+                                             30 + cell * 53 % 160));
+        }
+    return image;
+}
+
+// A movie of pictures held as pixels, or as JPEG data as "Add Selected
+// Pics" leaves them.
+tminimovie movieOf(int pictures, int w, int h, int rows, int columns, bool jpegData = false)
 {
     tminimovie movie;
     movie.Rows = rows;
     movie.Columns = columns;
     for (int i = 0; i < pictures; ++i) {
         JpegImage picture;
-        picture.setBitmap(cellsPicture(w, h, i));
+        if (jpegData)
+            picture.loadFromData(test::jpegBytes(smoothCellsPicture(w, h, rows, columns, i)));
+        else
+            picture.setBitmap(cellsPicture(w, h, i));
         movie.AddPicture(QStringLiteral("p%1.jpg").arg(i), picture, 0);
     }
     return movie;
@@ -141,6 +198,94 @@ TEST(AviMovie, MotionJpegFrames)
         EXPECT_GE(difference, 0) << i;
         EXPECT_LT(difference, 4.0) << i;
     }
+}
+
+TEST(AviMovie, MotionJpegFramesFromPlanesAreTheSameFramesInTheSameOrder)
+{
+    const QString dir = test::freshDir("avi-planes");
+    // Whole pictures and 2 x 2 cells; the odd-sized cells are drawn.
+    struct Case {
+        int w, h, rows, columns;
+    };
+    for (const Case c : {Case{160, 120, 1, 1}, Case{128, 96, 2, 2}, Case{130, 98, 2, 2}}) {
+        tminimovie movie = movieOf(3, c.w, c.h, c.rows, c.columns, true);
+        Save drawn, planes;
+        drawn.file = dir + "/drawn.avi";
+        planes.file = dir + "/planes.avi";
+        drawn.compressor = planes.compressor = tcompressorchoice{tavicompressor::MotionJpeg, 90};
+        planes.planes = true;
+        ASSERT_TRUE(drawn.run(movie, 5));
+        ASSERT_TRUE(planes.run(movie, 5));
+        EXPECT_EQ(planes.reports, drawn.reports);
+        const std::vector<QImage> ours = ourFrames(movie);
+        const std::vector<QImage> fromDrawn = test::decodeFrames(drawn.file);
+        const std::vector<QImage> fromPlanes = test::decodeFrames(planes.file);
+        ASSERT_EQ(fromPlanes.size(), ours.size());
+        ASSERT_EQ(fromDrawn.size(), ours.size());
+        for (size_t i = 0; i < ours.size(); ++i) {
+            EXPECT_LT(test::meanDifference(fromPlanes[i], ours[i]), 4.0) << c.w << " " << i;
+            EXPECT_LT(test::meanDifference(fromPlanes[i], fromDrawn[i]), 1.5) << c.w << " " << i;
+        }
+    }
+}
+
+TEST(AviMovie, AFailedSaveLeavesTheOlderFileAsItWas)
+{
+    const QString dir = test::freshDir("avi-keep");
+    QByteArray older(300 * 1024, '\0');
+    for (qsizetype i = 0; i < older.size(); ++i)
+        older[i] = static_cast<char>(i * 7 % 251);
+    struct Case {
+        const char* name;
+        tavicompressor compressor;
+        bool full;       // the file system is full after 16 KB
+        int failAt;      // the frame that cannot be drawn
+        const char* message;
+    };
+    const Case cases[] = {
+        {"full disk, full frames", tavicompressor::FullFrames, true, -1, "Unable to write the AVI file "},
+        {"full disk, Motion JPEG", tavicompressor::MotionJpeg, true, -1, "Unable to write the AVI file "},
+        {"a frame that cannot be drawn", tavicompressor::MotionJpeg, false, 3, "JPEG error: "},
+    };
+    for (const Case& c : cases) {
+        const QString file = dir + "/movie.avi";
+        test::writeFile(file, older);
+        tminimovie movie = movieOf(8, 640, 480, 1, 1, true);
+        Save save;
+        save.file = file;
+        save.compressor = tcompressorchoice{c.compressor, 100};
+        save.planes = true;
+        save.failAt = c.failAt;
+        QString message;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.full)
+                limit.emplace(16 * 1024);
+            try {
+                save.run(movie, 10);
+            } catch (const Error& e) {
+                message = e.message();
+            }
+        }
+        EXPECT_TRUE(message.startsWith(c.message)) << c.name << ": " << message.toStdString();
+        if (c.full)
+            EXPECT_TRUE(message.startsWith("Unable to write the AVI file " + file)) << message.toStdString();
+        EXPECT_TRUE(test::readFile(file) == older) << c.name;
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"movie.avi"}) << c.name;
+        EXPECT_EQ(save.reports.back(), std::make_pair(0, QString())) << c.name;
+    }
+
+    // A save that ends well replaces it, keeping its access rights.
+    const QString file = dir + "/movie.avi";
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    tminimovie movie = movieOf(2, 64, 48, 1, 1, true);
+    Save save;
+    save.file = file;
+    save.stopAt = 1;  // a stopped save is a shorter movie, not a failure
+    ASSERT_TRUE(save.run(movie, 10));
+    EXPECT_EQ(test::probeVideoStream(file).value("nb_read_frames").toString(), "1");
+    EXPECT_EQ(test::fileMode(file), 0600);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"movie.avi"});
 }
 
 TEST(AviMovie, AStopLeavesAShorterValidMovie)

@@ -5,10 +5,13 @@
 #include "platform/edition.h"
 #include "platform/error.h"
 #include "tests/mainpages/fixtures.h"
+#include "tools/camgen/camgen.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -45,7 +48,131 @@ QString errorOf(const std::function<void()>& f)
     return QString();
 }
 
+// A picture kept as its JPEG data: smooth gradients with a colour of its
+// own in each of its rows x columns cells.
+JpegImage jpegData(int w, int h, int rows, int columns, int seed = 0)
+{
+    QImage image(w, h, QImage::Format_BGR888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int cell = (y * rows / h) * columns + x * columns / w + seed;
+            image.setPixelColor(x, y, QColor(20 + cell * 37 % 150 + x * 60 / w, 40 + cell * 71 % 140 + y * 60 / h,
+                                             30 + cell * 53 % 160));
+        }
+    JpegImage picture;
+    picture.loadFromData(test::jpegBytes(image));
+    return picture;
+}
+
+JpegImage greyJpegData(int w, int h)
+{
+    const std::vector<uint8_t> row(static_cast<size_t>(w), 120);
+    const std::vector<const uint8_t*> rows(static_cast<size_t>(h), row.data());
+    JpegImage picture;
+    picture.loadFromData(camgen::compressRows(w, h, 1, JCS_GRAYSCALE, 90, rows.data()));
+    return picture;
+}
+
+// How far planes are from a drawn frame: the mean and largest difference
+// of luma, and the mean difference of each chroma sample from the mean
+// chroma of the pixels it covers (JPEG's colour equations). Chroma differs
+// a little along the edges of cells, where the drawn frame's smoothing took
+// in its neighbours' colours; a wrong cell differs by tens.
+struct PlanesDifference {
+    double luma = 0, chroma = 0;
+    int largestLuma = 0;
+};
+PlanesDifference planesDifference(const tplanarframe& f, const QImage& drawn)
+{
+    const int w = drawn.width(), h = drawn.height();
+    std::vector<double> cb(size_t((w + 1) / 2 * ((h + 1) / 2))), cr(cb.size()), count(cb.size());
+    PlanesDifference d;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            const double l = 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue();
+            const int off = static_cast<int>(std::lround(std::abs(l - f.y[y * f.lumaStride + x])));
+            d.luma += off;
+            d.largestLuma = std::max(d.largestLuma, off);
+            const size_t k = size_t((y / 2) * ((w + 1) / 2) + x / 2);
+            cb[k] += 128 - 0.168736 * c.red() - 0.331264 * c.green() + 0.5 * c.blue();
+            cr[k] += 128 + 0.5 * c.red() - 0.418688 * c.green() - 0.081312 * c.blue();
+            count[k] += 1;
+        }
+    for (int j = 0; j < (h + 1) / 2; ++j)
+        for (int i = 0; i < (w + 1) / 2; ++i) {
+            const size_t k = size_t(j * ((w + 1) / 2) + i);
+            d.chroma += std::abs(cb[k] / count[k] - f.cb[j * f.chromaStride + i]) +
+                        std::abs(cr[k] / count[k] - f.cr[j * f.chromaStride + i]);
+        }
+    d.luma /= w * h;
+    d.chroma /= 2.0 * double(cb.size());
+    return d;
+}
+
 } // namespace
+
+TEST(MiniMovie, FramesAsPlanesWhereTheyAreTheSamePicture)
+{
+    // One letter per frame: P where the frame comes as planes, - where it
+    // must be drawn.
+    struct Case {
+        const char* name;
+        int rows, columns;
+        std::vector<std::pair<JpegImage, int>> pictures;  // with their turn
+        const char* planes;
+        bool fn = false;
+    };
+    const Case cases[] = {
+        {"whole pictures", 1, 1, {{jpegData(64, 48, 1, 1), 0}, {jpegData(64, 48, 1, 1, 5), 0}}, "PP"},
+        {"odd-sized whole picture", 1, 1, {{jpegData(65, 47, 1, 1), 0}}, "P"},
+        {"2 x 2 cells", 2, 2, {{jpegData(64, 48, 2, 2), 0}}, "PPPP"},
+        {"2 x 3 cells", 2, 3, {{jpegData(66, 48, 2, 3), 0}}, "PPPPPP"},
+        // Cells 33 wide: the left one shares its last chroma column with the
+        // right one, which starts on an odd column.
+        {"cells of odd width", 1, 2, {{jpegData(66, 48, 1, 2), 0}}, "--"},
+        {"pixels only", 1, 1, {{pixels(test::quarters(64, 48)), 0}}, "-"},
+        {"turned when drawn", 1, 1, {{jpegData(48, 64, 1, 1), 1}}, "-"},
+        {"grey picture", 1, 1, {{greyJpegData(64, 48), 0}, {jpegData(64, 48, 1, 1), 0}}, "-P"},
+        // The smaller picture's cells are stretched to the frame size.
+        {"pictures of two sizes", 1, 1, {{jpegData(32, 24, 1, 1), 0}, {jpegData(64, 48, 1, 1), 0}}, "-P"},
+        {"FN-Lumvane, pictures of two sizes", 1, 1, {{jpegData(64, 48, 1, 1), 0}, {jpegData(32, 24, 1, 1), 0}}, "P-",
+         true},
+    };
+    for (const Case& c : cases) {
+        const ScopedEdition edition(c.fn ? EditionId::FN : EditionId::KX);
+        tminimovie movie;
+        movie.Rows = c.rows;
+        movie.Columns = c.columns;
+        for (const auto& [picture, turn] : c.pictures)
+            movie.AddPicture("p.jpg", picture, 0, turn);
+        std::string got;
+        for (int n = 0; n < movie.FrameCount(); ++n) {
+            QImage drawn(movie.FrameSize(), QImage::Format_BGR888);
+            drawn.fill(Qt::black);
+            movie.GetFrame(n, &drawn);
+            movie.GetFrame(movie.FrameCount() - 1 - n, &drawn);
+            movie.GetFrame(n, &drawn);  // after another picture's frame
+            tplanarframe planes;
+            const bool given = movie.GetFramePlanes(n, movie.FrameSize(), planes);
+            got += given ? 'P' : '-';
+            if (given) {
+                EXPECT_EQ(movie.LastFrame(), n) << c.name;
+                const PlanesDifference d = planesDifference(planes, drawn);
+                EXPECT_LT(d.luma, 1.0) << c.name << " " << n;
+                EXPECT_LE(d.largestLuma, 2) << c.name << " " << n;
+                EXPECT_LT(d.chroma, 3.0) << c.name << " " << n;
+            }
+        }
+        EXPECT_EQ(got, c.planes) << c.name;
+    }
+    // A target of another size is drawn, and frame numbers are checked.
+    tminimovie movie;
+    movie.AddPicture("p.jpg", jpegData(64, 48, 1, 1), 0);
+    tplanarframe planes;
+    EXPECT_FALSE(movie.GetFramePlanes(0, QSize(32, 24), planes));
+    EXPECT_EQ(errorOf([&] { movie.GetFramePlanes(1, movie.FrameSize(), planes); }), "Illegal frame number");
+}
 
 TEST(MiniMovie, FramesComeInTheOrderTheCameraTookThem)
 {
@@ -166,3 +293,4 @@ TEST(MiniMovie, GridOutsideItsRangeIsTakenAsItsNearestValue)
     EXPECT_EQ(movie.FrameCount(), 8);
     EXPECT_EQ(movie.FrameSize(), QSize(8, 16));
 }
+

@@ -12,6 +12,7 @@
 #include "tests/support/test_env.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
@@ -207,8 +208,18 @@ TEST(MovieMaker, SavesTheMovie)
     const QString file = dir + "/movie.avi";
     w.panel.SaveDialogs = {[&](QWidget*) { return file; },
                            [](QWidget*) { return std::optional<tcompressorchoice>(tcompressorchoice{}); }};
+    const auto listed = [&w] {
+        QStringList names;
+        const timagecollection& shown = w.form.DiskManager->Collection();
+        for (int i = 1; i <= shown.Count(); ++i)
+            names << QFileInfo(shown.FileName(i)).fileName();
+        return names;
+    };
+    ASSERT_FALSE(listed().contains("movie.avi"));
     w.click("BitBtn18");
     EXPECT_TRUE(w.prompts.shown().empty()) << w.prompts.texts().join("|").toStdString();
+    // Saved into the folder shown, it is listed there at once.
+    EXPECT_TRUE(listed().contains("movie.avi")) << listed().join("|").toStdString();
     const QJsonObject stream = test::probeVideoStream(file);
     EXPECT_EQ(stream.value("nb_read_frames").toString(), "8");
     EXPECT_EQ(stream.value("r_frame_rate").toString(), "16/1");

@@ -99,7 +99,30 @@ QByteArray progressive444Jpeg(int width, int height)
     return writeJpeg(width, height, 3, JCS_RGB, {200, 100, 50}, true);
 }
 
-std::vector<uint8_t> cmykChannels(const QByteArray& jpeg)
+QByteArray sampledJpeg(const QImage& picture, int h, int v, bool progressive, bool storeRgb)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    std::vector<const uint8_t*> rows(static_cast<size_t>(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y)
+        rows[static_cast<size_t>(y)] = rgb.constScanLine(y);
+    return camgen::compressRows(rgb.width(), rgb.height(), 3, JCS_RGB, 90, rows.data(), [&](jpeg_compress_struct& c) {
+        if (storeRgb)
+            jpeg_set_colorspace(&c, JCS_RGB);
+        c.comp_info[0].h_samp_factor = h;
+        c.comp_info[0].v_samp_factor = v;
+        for (int i = 1; i < c.num_components; ++i)
+            c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+        if (progressive)
+            jpeg_simple_progression(&c);
+    });
+}
+
+namespace {
+// The samples of a JPEG as libjpeg itself decodes them to space (chroma
+// repeated over the pixels it covers, or smoothed), row after row without
+// padding; width and height receive its size.
+std::vector<uint8_t> samplesByLibjpeg(const QByteArray& jpeg, J_COLOR_SPACE space, bool repeatChroma, int& width,
+                                      int& height)
 {
     jpeg_decompress_struct c{};
     jpeg_error_mgr err{};
@@ -107,9 +130,13 @@ std::vector<uint8_t> cmykChannels(const QByteArray& jpeg)
     jpeg_create_decompress(&c);
     jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&c, TRUE);
-    c.out_color_space = JCS_CMYK;
+    c.out_color_space = space;
+    if (repeatChroma)
+        c.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&c);
-    const size_t stride = size_t(c.output_width) * 4;
+    width = static_cast<int>(c.output_width);
+    height = static_cast<int>(c.output_height);
+    const size_t stride = size_t(c.output_width) * size_t(c.output_components);
     std::vector<uint8_t> out(stride * c.output_height);
     while (c.output_scanline < c.output_height) {
         JSAMPROW row = out.data() + stride * c.output_scanline;
@@ -118,6 +145,25 @@ std::vector<uint8_t> cmykChannels(const QByteArray& jpeg)
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);
     return out;
+}
+} // namespace
+
+FullPlanes fullPlanes(const QByteArray& jpeg)
+{
+    FullPlanes planes;
+    const std::vector<uint8_t> samples = samplesByLibjpeg(jpeg, JCS_YCbCr, true, planes.width, planes.height);
+    for (size_t i = 0; i + 2 < samples.size(); i += 3) {
+        planes.y.push_back(samples[i]);
+        planes.cb.push_back(samples[i + 1]);
+        planes.cr.push_back(samples[i + 2]);
+    }
+    return planes;
+}
+
+std::vector<uint8_t> cmykChannels(const QByteArray& jpeg)
+{
+    int width = 0, height = 0;
+    return samplesByLibjpeg(jpeg, JCS_CMYK, false, width, height);
 }
 
 } // namespace lumvane::test

@@ -31,6 +31,20 @@ QByteArray cmykJpeg(int width, int height, uint8_t c, uint8_t m, uint8_t y, uint
 // A progressive colour JPEG without chroma subsampling, of one colour.
 QByteArray progressive444Jpeg(int width, int height);
 
+// A colour picture written by libjpeg with luma sampled h x v times as
+// often as chroma (2 x 2 is 4:2:0, 1 x 1 is 4:4:4), optionally progressive,
+// optionally stored as RGB instead of YCbCr.
+QByteArray sampledJpeg(const QImage& picture, int h, int v, bool progressive = false, bool storeRgb = false);
+
+// The Y, Cb and Cr samples of a YCbCr JPEG at full size as libjpeg itself
+// decodes them, chroma repeated over the pixels it covers (no smoothing);
+// each plane row after row without padding.
+struct FullPlanes {
+    int width = 0, height = 0;
+    std::vector<uint8_t> y, cb, cr;
+};
+FullPlanes fullPlanes(const QByteArray& jpeg);
+
 // The four channels of a CMYK JPEG as libjpeg itself decodes them, row after
 // row without padding.
 std::vector<uint8_t> cmykChannels(const QByteArray& jpeg);

@@ -27,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (full.width() != info.width || full.height() != info.height)
                     __builtin_trap();
             }
+            // Straight to planes, as a movie frame is made.
+            jpeg::Planes420 planes;
+            if (jpeg::decodePlanes420(bytes, planes) &&
+                (planes.width != info.width || planes.height != info.height ||
+                 planes.y.size() < static_cast<size_t>(planes.lumaStride) * static_cast<size_t>(info.height - 1) +
+                                       static_cast<size_t>(info.width) ||
+                 planes.cb.size() < static_cast<size_t>(planes.chromaStride) * static_cast<size_t>((info.height - 1) / 2) +
+                                        static_cast<size_t>((info.width + 1) / 2)))
+                __builtin_trap();
         }
     } catch (const jpeg::JpegError&) {
     }

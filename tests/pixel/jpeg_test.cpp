@@ -243,6 +243,88 @@ TEST(Jpeg, BadDataRaisesAClearError)
     EXPECT_THROW(jpeg::readInfo(jpeg::bytes(QByteArray("nope"))), Error);
 }
 
+TEST(Jpeg, PlanesAreTheLibrarysSamplesWithChromaAveragedToHalfSize)
+{
+    // Each case's luma is libjpeg's own; each chroma sample is the rounded
+    // mean of the (repeated) chroma of the up to four pixels it covers.
+    struct Case {
+        const char* name;
+        int width, height, h, v;
+        bool progressive;
+    };
+    const Case cases[] = {
+        {"4:2:0", 64, 48, 2, 2, false},        {"4:2:0 odd size", 37, 23, 2, 2, false},
+        {"4:2:0 progressive", 50, 34, 2, 2, true}, {"4:2:2", 45, 31, 2, 1, false},
+        {"4:4:4", 33, 17, 1, 1, false},         {"4:4:4 progressive", 40, 25, 1, 1, true},
+        {"4:4:0", 30, 21, 1, 2, false},         {"one pixel", 1, 1, 2, 2, false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray data = test::sampledJpeg(test::patternImage(c.width, c.height), c.h, c.v, c.progressive);
+        jpeg::Planes420 planes;
+        ASSERT_TRUE(jpeg::decodePlanes420(jpeg::bytes(data), planes)) << c.name;
+        const test::FullPlanes full = test::fullPlanes(data);
+        ASSERT_EQ(planes.width, c.width) << c.name;
+        ASSERT_EQ(planes.height, c.height) << c.name;
+        int lumaWrong = 0, chromaWrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                lumaWrong += planes.y[size_t(y * planes.lumaStride + x)] != full.y[size_t(y * c.width + x)];
+        for (int j = 0; j < (c.height + 1) / 2; ++j)
+            for (int i = 0; i < (c.width + 1) / 2; ++i) {
+                const int x0 = 2 * i, x1 = std::min(2 * i + 1, c.width - 1);
+                const int y0 = 2 * j, y1 = std::min(2 * j + 1, c.height - 1);
+                for (const auto& pair : {std::pair{&planes.cb, &full.cb}, std::pair{&planes.cr, &full.cr}}) {
+                    const std::vector<uint8_t>* got = pair.first;
+                    const std::vector<uint8_t>* all = pair.second;
+                    const auto at = [&](int x, int y) { return int((*all)[size_t(y * c.width + x)]); };
+                    const int want = (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4;
+                    chromaWrong += (*got)[size_t(j * planes.chromaStride + i)] != want;
+                }
+            }
+        EXPECT_EQ(lumaWrong, 0) << c.name;
+        EXPECT_EQ(chromaWrong, 0) << c.name;
+    }
+}
+
+TEST(Jpeg, PlanesOnlyFromColourStoredAsYCbCr)
+{
+    const QImage picture = test::patternImage(32, 32);
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"grey", test::greyJpeg(16, 16, 100)},
+        {"CMYK", test::cmykJpeg(16, 16, 10, 20, 30, 40)},
+        {"stored as RGB", test::sampledJpeg(picture, 1, 1, false, true)},
+        {"4:1:1", test::sampledJpeg(picture, 4, 1)},
+    };
+    for (const Case& c : cases) {
+        jpeg::Planes420 planes;
+        EXPECT_FALSE(jpeg::decodePlanes420(jpeg::bytes(c.data), planes)) << c.name;
+        EXPECT_EQ(planes.width, 0) << c.name;
+    }
+
+    // Damaged data raise as the decode to a bitmap does.
+    const QByteArray good = test::sampledJpeg(test::patternImage(200, 150), 2, 2);
+    for (const QByteArray& bad : {good.left(good.size() / 2), QByteArray("hello, world")}) {
+        QString bitmapError, planesError;
+        try {
+            (void)jpeg::decode(jpeg::bytes(bad));
+        } catch (const jpeg::JpegError& e) {
+            bitmapError = e.message();
+        }
+        try {
+            jpeg::Planes420 planes;
+            (void)jpeg::decodePlanes420(jpeg::bytes(bad), planes);
+        } catch (const jpeg::JpegError& e) {
+            planesError = e.message();
+        }
+        EXPECT_FALSE(planesError.isEmpty());
+        EXPECT_EQ(planesError, bitmapError);
+    }
+}
+
 TEST(Jpeg, HugeProgressiveHeaderFailsWithoutTakingTheMemory)
 {
     // A 16 x 16 progressive picture whose frame header claims 14000 x 14000:
