@@ -129,9 +129,14 @@ TEST(CaptionDialog, ShowsTheRecordAndWritesBackOnlyOnOk)
 TEST(CaptionDialog, FieldButtonsOnlyForCustomAndAppendTheirField)
 {
     TestClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))};
+    // The clock runs on while the dialog is made: its example time is the
+    // time before or after.
+    const QString timeBefore = QStringLiteral("e.g. ") + ExpandField(QStringLiteral("LONGTIME"), 0);
     Tcaponpicdlg dialog;
+    const QString timeAfter = QStringLiteral("e.g. ") + ExpandField(QStringLiteral("LONGTIME"), 0);
     EXPECT_EQ(dialog.Button1->toolTip(), QStringLiteral("e.g. ") + ExpandField(QStringLiteral("SHORTDATE"), 0));
-    EXPECT_EQ(dialog.Button4->toolTip(), QStringLiteral("e.g. ") + ExpandField(QStringLiteral("LONGTIME"), 0));
+    const QString timeTip = dialog.Button4->toolTip();
+    EXPECT_TRUE(timeTip == timeBefore || timeTip == timeAfter) << timeTip.toStdString();
     tcaptionrecord r = defaultCaptionRecord();
     WhenModal act([&](QWidget* d) {
         const char* buttons[] = {"Button1", "Button2", "Button3", "Button4", "Button5"};

@@ -73,15 +73,22 @@ TEST_F(FnAdvancedDialog, OkWithoutTouchingTheTimeKeepsTheFirstPictureTime)
 TEST_F(FnAdvancedDialog, NowThenOkStoresTheCurrentDateAndTime)
 {
     QString time, date;
+    QTime before, after;
     ASSERT_TRUE(run([&] {
+        before = clock.now().time();
         dialog.Button1->click(); // "Now"
+        after = clock.now().time();
         time = dialog.MaskEdit1->text();
         date = dialog.MaskEdit2->text();
         dialog.OKBtn->click();
     }));
-    EXPECT_EQ(time, QStringLiteral("14:30:15"));
+    // The clock runs on in real time: "Now" is a second between the clicks.
+    const QTime shown = QTime::fromString(time, QStringLiteral("HH:mm:ss"));
+    ASSERT_TRUE(shown.isValid()) << time.toStdString();
+    EXPECT_GE(shown, QTime(before.hour(), before.minute(), before.second()));
+    EXPECT_LE(shown, after);
     EXPECT_EQ(date, QStringLiteral("05/01/01"));
-    EXPECT_DOUBLE_EQ(r.settings.firstPictureTime, toRecordDateTime(QDateTime(QDate(2001, 1, 5), QTime(14, 30, 15))));
+    EXPECT_DOUBLE_EQ(r.settings.firstPictureTime, toRecordDateTime(QDateTime(QDate(2001, 1, 5), shown)));
 }
 
 // A time typed over the shown one is taken; a date that does not convert
