@@ -6,6 +6,7 @@
 #include "app/widgets/roundled.h"
 #include "library/ui/foldertree.h"
 #include "platform/clock.h"
+#include "platform/ports.h"
 #include "platform/prompt.h"
 #include "tests/mainpages/fixtures.h"
 #include "tests/support/test_env.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QMenu>
@@ -276,10 +278,12 @@ TEST(Menus, CaptionsShortcutsAndCommandsStillToCome)
         titles << a->text();
     EXPECT_EQ(titles, QStringList({"&File", "&Show", "&View", "S&elect", "&Camera", "Se&tup", "Con&tacts", "Help"}));
 
-    // AutoCapture runs; this window has no camera engine.
+    // AutoCapture runs; no camera answers, as the port's device is not there.
+    test::writeFile(ports::mapFile(), "COM2:=/nonexistent/ttyS1\n");
     w.action("RunAutoCapture1")->trigger();
     EXPECT_EQ(w.prompts.texts(),
-              QStringList({"Camera is not connected or communicating properly; check and reset"}));
+              QStringList({"COM2: is mapped to /nonexistent/ttyS1, which does not exist - map it in " + ports::mapFile()}));
+    QFile::remove(ports::mapFile());
 }
 
 TEST(ToolBar, PlainClickRunsTheFirstItemRightPressAndShiftClickOpenTheMenu)
