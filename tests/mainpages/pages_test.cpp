@@ -8,6 +8,7 @@
 #include "library/ui/drawgrid1.h"
 #include "library/ui/foldertree.h"
 #include "platform/clock.h"
+#include "platform/ports.h"
 #include "platform/prompt.h"
 #include "tests/mainpages/fixtures.h"
 #include "tests/support/test_env.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QMenu>
@@ -278,10 +280,12 @@ TEST(Menus, CaptionsShortcutsAndCommandsStillToCome)
         titles << a->text();
     EXPECT_EQ(titles, QStringList({"&File", "&Show", "&View", "S&elect", "&Camera", "Se&tup", "Con&tacts", "Help"}));
 
-    // AutoCapture runs; this window has no camera engine.
+    // AutoCapture runs; no camera answers, as the port's device is not there.
+    test::writeFile(ports::mapFile(), "COM2:=/nonexistent/ttyS1\n");
     w.action("RunAutoCapture1")->trigger();
     EXPECT_EQ(w.prompts.texts(),
-              QStringList({"Camera is not connected or communicating properly; check and reset"}));
+              QStringList({"COM2: is mapped to /nonexistent/ttyS1, which does not exist - map it in " + ports::mapFile()}));
+    QFile::remove(ports::mapFile());
 }
 
 TEST(ToolBar, PlainClickRunsTheFirstItemRightPressAndShiftClickOpenTheMenu)
