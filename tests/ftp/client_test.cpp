@@ -257,7 +257,8 @@ TEST(FtpClient, PreliminaryRepliesCannotPutOffTheFinalReplyForEver)
         EXPECT_GE(server.repeated(), 5);
         EXPECT_EQ(client.State(), ftpDisconnected);
         EXPECT_FALSE(client.Busy());
-        if (c.at == At::AfterData)
+        if (c.at == At::AfterData) {
             EXPECT_EQ(server.dataReceived.size(), 70000);
+        }
     }
 }
