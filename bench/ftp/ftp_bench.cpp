@@ -236,12 +236,16 @@ int main(int argc, char** argv)
                 "time, ours to ftplib's: %.3f\n",
                 ratio, *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
                 median(o.serverSessions) / median(p.serverSessions));
-    // The server is one Python thread: busy for most of a session, it sets the pace.
+    // The server is one Python thread doing several times the client's work
+    // for every byte: it sets the pace, and the rest of a session is spent
+    // waiting (for the processor, on a busy machine).
     const double oBusy = median(o.serverCpu) / median(o.wall), pBusy = median(p.serverCpu) / median(p.wall);
+    const double oClient = median(o.cpu) / median(o.wall), pClient = median(p.cpu) / median(p.wall);
+    const bool serverBound = oBusy > 2 * oClient && pBusy > 2 * pClient;
     std::printf("  %s: pyftpdlib (one Python thread) is busy for %.0f %% of our session and %.0f %% of ftplib's,\n"
                 "  our client for %.0f %% of its session, ftplib for %.0f %%.\n",
-                std::min(oBusy, pBusy) >= 0.75 ? "The job is bound by the server" : "The server does not set the pace",
-                100 * oBusy, 100 * pBusy, 100 * median(o.cpu) / median(o.wall), 100 * median(p.cpu) / median(p.wall));
+                serverBound ? "The job is bound by the server" : "The job is not bound by the server", 100 * oBusy,
+                100 * pBusy, 100 * oClient, 100 * pClient);
     std::printf("  peak resident memory: this process %ld kB, %ld kB above its size before the uploads; "
                 "Python %ld kB (sampled)\n",
                 peakKb, peakKb - baseKb, pythonPeakKb);

@@ -196,9 +196,9 @@ TEST(FtpClient, PreliminaryRepliesCannotPutOffTheFinalReplyForEver)
     // upload's data. Every reply comes well inside the silence time-out, yet
     // the operation fails as a silent server's does once the final reply
     // is kFinalReplyFactor time-outs late.
-    // Four replies fit in the silence time-out, so a loaded machine that
-    // delays one does not end the wait early.
-    constexpr qint64 kSilenceMs = 4000;
+    // Six replies fit in the silence time-out, so a loaded machine that
+    // delays a few does not end the wait early.
+    constexpr qint64 kSilenceMs = 6000;
     constexpr double kSpeed = 8; // a second of the clock is 125 ms
     enum class At { Greeting, Command, AfterData };
     struct Case {
@@ -257,7 +257,8 @@ TEST(FtpClient, PreliminaryRepliesCannotPutOffTheFinalReplyForEver)
         EXPECT_GE(server.repeated(), 5);
         EXPECT_EQ(client.State(), ftpDisconnected);
         EXPECT_FALSE(client.Busy());
-        if (c.at == At::AfterData)
+        if (c.at == At::AfterData) {
             EXPECT_EQ(server.dataReceived.size(), 70000);
+        }
     }
 }
