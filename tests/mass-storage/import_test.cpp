@@ -348,8 +348,9 @@ TEST_F(CardImport, AMovieFarLargerThanTheMemoryAllowedIsImportedOrListedAsFailed
         EXPECT_EQ(outcome.toStdString(), QString(c.outcome).replace("CARD/", card).toStdString());
         EXPECT_EQ(filesIn(card + "DCIM/100ABC"), c.onCard);
         EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name), c.copies);
-        if (!c.fileLimit)
+        if (!c.fileLimit) {
             EXPECT_EQ(QFileInfo(out + "MOVIE.AVI").size(), movieSize);
+        }
     }
 }
 

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,6 +31,8 @@ void writeSparseFile(const QString& path, qint64 size, const QByteArray& head, c
 }
 
 namespace {
+
+constexpr int kChildSeconds = 60;
 
 bool limitAddressSpace(qint64 headroom)
 {
@@ -93,20 +97,38 @@ QString inLimitedChild(qint64 memory, qint64 files, const std::function<QString(
         std::_Exit(0);
     }
     ::close(pipeFds[1]);
+    // A child that has not answered within the time is ended (a fork copies
+    // only the calling thread, so a lock another thread held stays locked).
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kChildSeconds);
     QByteArray text;
     char buffer[4096];
+    bool answered = false;
     for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd ready{pipeFds[0], POLLIN, 0};
+        const int polled = left > 0 ? ::poll(&ready, 1, static_cast<int>(left)) : 0;
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            break;
         const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            answered = n == 0;
             break;
+        }
         text.append(buffer, n);
     }
     ::close(pipeFds[0]);
+    if (!answered)
+        ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (!answered)
+        return QStringLiteral("no answer within %1 s").arg(kChildSeconds);
     if (WIFSIGNALED(status))
         return QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -19,7 +19,10 @@ void writeSparseFile(const QString& path, qint64 size, const QByteArray& head, c
 // allocation fails; with files > 0, no file may grow past that many bytes
 // either (a write beyond fails with EFBIG), as on a full disk. Returns the
 // text body returns, the message of an exception it raises, or how the child
-// ended otherwise ("ended by signal 6" when the sanitizer refused memory).
+// ended otherwise ("ended by signal 6" when the sanitizer refused memory;
+// "no answer within 60 s" when it was ended for taking too long). Only the
+// calling thread lives on in the child: body must not need another thread
+// (nor a lock one may hold, such as a window's folder watcher's).
 //
 // The limit counts from what is mapped at the start because
 // AddressSanitizer maps terabytes of shadow memory up front, which an
