@@ -268,8 +268,9 @@ TEST(AviMovie, AFailedSaveLeavesTheOlderFileAsItWas)
             }
         }
         EXPECT_TRUE(message.startsWith(c.message)) << c.name << ": " << message.toStdString();
-        if (c.full)
+        if (c.full) {
             EXPECT_TRUE(message.startsWith("Unable to write the AVI file " + file)) << message.toStdString();
+        }
         EXPECT_TRUE(test::readFile(file) == older) << c.name;
         EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"movie.avi"}) << c.name;
         EXPECT_EQ(save.reports.back(), std::make_pair(0, QString())) << c.name;
