@@ -93,8 +93,9 @@ TEST(Clock, ReadingTheZoneOnceKeepsEveryLocalTime)
         const QString before = localTimes();
         readLocalZoneOnce();
         EXPECT_EQ(localTimes(), before);
-        if (c.tz)
+        if (c.tz) {
             EXPECT_EQ(qgetenv("TZ"), QByteArray(c.tz));
+        }
     }
     if (wasSet)
         qputenv("TZ", saved);
