@@ -609,10 +609,13 @@ int copyRange(const Source& in, int out, off_t from, off_t to, std::unique_ptr<c
         // early end that reading tells apart: the buffer takes over.
         kernelCopy = false;
     }
+    // A small file needs no more buffer than itself (left uncleared: it is
+    // only ever read into).
+    const auto capacity = static_cast<size_t>(std::clamp<off_t>(in.size(), 4096, static_cast<off_t>(kCopyBuffer)));
     if (pos < to && !kernelCopy && !buffer)
-        buffer = std::make_unique<char[]>(kCopyBuffer);
+        buffer = std::make_unique_for_overwrite<char[]>(capacity);
     while (pos < to && !kernelCopy) {
-        const auto size = static_cast<size_t>(std::min<off_t>(to - pos, static_cast<off_t>(kCopyBuffer)));
+        const auto size = static_cast<size_t>(std::min<off_t>(to - pos, static_cast<off_t>(capacity)));
         const ssize_t n = readAt(in.fd(), buffer.get(), size, pos);
         if (n < 0)
             throw in.failure(errno);
@@ -686,8 +689,10 @@ bool sameContents(const QString& a, const QString& b)
         const Source second(b);
         if (first.size() != second.size())
             return false;
-        const size_t half = kCopyBuffer / 2;
-        const std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kCopyBuffer);
+        // A piece one byte larger than a small file reads it in one go.
+        const auto half =
+            static_cast<size_t>(std::clamp<off_t>(first.size() + 1, 4096, static_cast<off_t>(kCopyBuffer / 2)));
+        const auto buffer = std::make_unique_for_overwrite<char[]>(2 * half);
         for (off_t pos = 0;; pos += static_cast<off_t>(half)) {
             // Where both files have a hole, both read as zeros: no need to.
             pos = std::max(pos, std::min(first.nextData(pos), second.nextData(pos)));
