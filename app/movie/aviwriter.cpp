@@ -1,5 +1,6 @@
 #include "app/movie/aviwriter.h"
 
+#include "library/pixel/jpeg.h"
 #include "platform/error.h"
 #include "platform/replacingfile.h"
 
@@ -15,7 +16,6 @@ extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
-#include <libswscale/swscale.h>
 }
 
 namespace lumvane {
@@ -40,7 +40,6 @@ struct taviwriter::Impl {
     AVFormatContext* format = nullptr;
     AVStream* stream = nullptr;
     AVCodecContext* codec = nullptr;  // Motion JPEG only
-    SwsContext* convert = nullptr;
     AVFrame* frame = nullptr;
     AVBufferPool* pool = nullptr;
     AVPacket* packet = nullptr;
@@ -83,8 +82,6 @@ struct taviwriter::Impl {
         format = nullptr;
         avcodec_free_context(&codec);
         av_buffer_pool_uninit(&pool);
-        sws_freeContext(convert);
-        convert = nullptr;
         av_frame_free(&frame);
         av_packet_free(&packet);
         file.reset();
@@ -178,10 +175,8 @@ taviwriter::taviwriter(const QString& fileName, QSize frameSize, int framesPerSe
             rc = avcodec_parameters_from_context(par, m.codec);
             if (rc < 0)
                 m.fail("Motion JPEG", rc);
-            m.convert = sws_getContext(m.size.width(), m.size.height(), AV_PIX_FMT_BGR24, m.size.width(),
-                                       m.size.height(), AV_PIX_FMT_YUVJ420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
             m.frame = av_frame_alloc();
-            if (!m.convert || !m.frame)
+            if (!m.frame)
                 m.fail("Motion JPEG", AVERROR(ENOMEM));
             m.frame->format = AV_PIX_FMT_YUVJ420P;
             m.frame->width = m.size.width();
@@ -270,9 +265,8 @@ void taviwriter::WriteFrame(const QImage& frame)
     }
 
     m.writableFrame();
-    const uint8_t* source[1] = {picture.constBits()};
-    const int sourceStride[1] = {static_cast<int>(picture.bytesPerLine())};
-    sws_scale(m.convert, source, sourceStride, 0, h, m.frame->data, m.frame->linesize);
+    jpeg::bitmapToPlanes420(picture, m.frame->data[0], m.frame->linesize[0], m.frame->data[1], m.frame->data[2],
+                            m.frame->linesize[1]);
     m.compress(frames_);
     ++frames_;
 }

@@ -455,6 +455,46 @@ bool decodePlanes420(std::span<const uint8_t> data, Planes420& planes)
     return true;
 }
 
+void bitmapToPlanes420(const QImage& bitmap, uint8_t* y, int lumaStride, uint8_t* cb, uint8_t* cr, int chromaStride)
+{
+    const QImage source = bitmap.format() == QImage::Format_BGR888 ? bitmap : bitmap.convertToFormat(QImage::Format_BGR888);
+    const int w = source.width(), h = source.height();
+    // JFIF's full-range BT.601 weights in 16-bit fixed point; each row of
+    // weights sums to 65536 (luma) or 0 (chroma).
+    constexpr int32_t yr = 19595, yg = 38470, yb = 7471;
+    constexpr int32_t ur = -11059, ug = -21709, ub = 32768;
+    constexpr int32_t vr = 32768, vg = -27439, vb = -5329;
+    const auto luma = [](const uint8_t* p, uint8_t* out, int count) {
+        for (int x = 0; x < count; ++x, p += 3)
+            out[x] = static_cast<uint8_t>((yb * p[0] + yg * p[1] + yr * p[2] + 32768) >> 16);
+    };
+    const auto clamp = [](int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
+    for (int row = 0; row < h; row += 2) {
+        const uint8_t* r0 = source.constScanLine(row);
+        const uint8_t* r1 = source.constScanLine(std::min(row + 1, h - 1));
+        uint8_t* y0 = y + static_cast<size_t>(row) * static_cast<size_t>(lumaStride);
+        luma(r0, y0, w);
+        if (row + 1 < h)
+            luma(r1, y0 + lumaStride, w);
+        uint8_t* u = cb + static_cast<size_t>(row / 2) * static_cast<size_t>(chromaStride);
+        uint8_t* v = cr + static_cast<size_t>(row / 2) * static_cast<size_t>(chromaStride);
+        const auto chroma = [&](int i, int x0, int x1) {
+            const int32_t b = r0[x0] + r0[x1] + r1[x0] + r1[x1];
+            const int32_t g = r0[x0 + 1] + r0[x1 + 1] + r1[x0 + 1] + r1[x1 + 1];
+            const int32_t r = r0[x0 + 2] + r0[x1 + 2] + r1[x0 + 2] + r1[x1 + 2];
+            // The sums are of four pixels: two more bits to shift away.
+            u[i] = clamp((ub * b + ug * g + ur * r + (128 << 18) + (1 << 17)) >> 18);
+            v[i] = clamp((vb * b + vg * g + vr * r + (128 << 18) + (1 << 17)) >> 18);
+        };
+        const int pairs = w / 2;
+        for (int i = 0; i < pairs; ++i)
+            chroma(i, 6 * i, 6 * i + 3);
+        // Past the right edge the last pixel repeats.
+        if (w % 2)
+            chroma(pairs, 3 * (w - 1), 3 * (w - 1));
+    }
+}
+
 namespace {
 
 class Compressor {

@@ -73,6 +73,12 @@ struct Planes420 {
 // other samplings); raises JpegError as decode does.
 bool decodePlanes420(std::span<const uint8_t> data, Planes420& planes);
 
+// Converts a 24-bit bitmap to the same full-range 4:2:0 planes in one pass,
+// into planes the caller holds (y: width x height samples; cb and cr: half
+// of each, rounded up). A chroma sample is the average of the two by two
+// pixels it covers; past the right or bottom edge the last pixels repeat.
+void bitmapToPlanes420(const QImage& bitmap, uint8_t* y, int lumaStride, uint8_t* cb, uint8_t* cr, int chromaStride);
+
 struct EncodeOptions {
     int quality = 85;         // 1..100 (values outside are clamped)
     bool progressive = false;

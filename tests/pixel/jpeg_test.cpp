@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 using namespace lumvane;
@@ -322,6 +325,75 @@ TEST(Jpeg, PlanesOnlyFromColourStoredAsYCbCr)
         }
         EXPECT_FALSE(planesError.isEmpty());
         EXPECT_EQ(planesError, bitmapError);
+    }
+}
+
+TEST(Jpeg, BitmapToPlanesFollowsJfifAndWritesOnlyItsOwnSamples)
+{
+    // JFIF's full-range formulas in floating point, chroma of the mean of
+    // the (repeated) pixels a sample covers; the conversion may be off by
+    // one where its fixed point rounds the other way.
+    const auto toYcc = [](double r, double g, double b) {
+        const auto c = [](double v) { return std::clamp(int(std::lround(v)), 0, 255); };
+        return std::array<int, 3>{c(0.299 * r + 0.587 * g + 0.114 * b),
+                                  c(128 - 0.168736 * r - 0.331264 * g + 0.5 * b),
+                                  c(128 + 0.5 * r - 0.418688 * g - 0.081312 * b)};
+    };
+    struct Case {
+        const char* name;
+        QImage picture;
+    };
+    QImage saturated(4, 2, QImage::Format_BGR888);
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::white, Qt::black, Qt::yellow, Qt::cyan, Qt::magenta};
+    for (int i = 0; i < 8; ++i)
+        saturated.setPixelColor(i % 4, i / 4, colours[i]);
+    const Case cases[] = {
+        {"pattern", test::patternImage(64, 48)},
+        {"odd size", test::patternImage(37, 23)},
+        {"one pixel", test::patternImage(1, 1)},
+        {"primaries side by side", saturated},
+        {"from 32-bit", test::patternImage(9, 7).convertToFormat(QImage::Format_ARGB32)},
+    };
+    constexpr uint8_t guard = 0xa5;
+    for (const Case& c : cases) {
+        const QImage& picture = c.picture;
+        const int w = picture.width(), h = picture.height(), cw = (w + 1) / 2, ch = (h + 1) / 2;
+        // Strides wider than the planes, filled with a guard value.
+        const int lumaStride = w + 5, chromaStride = cw + 3;
+        std::vector<uint8_t> y(size_t(lumaStride * h), guard), cb(size_t(chromaStride * ch), guard),
+            cr(size_t(chromaStride * ch), guard);
+        jpeg::bitmapToPlanes420(picture, y.data(), lumaStride, cb.data(), cr.data(), chromaStride);
+        const auto rgb = [&](int px, int py) { return picture.pixelColor(std::min(px, w - 1), std::min(py, h - 1)); };
+        int wrong = 0, guardsHit = 0;
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < lumaStride; ++px) {
+                const uint8_t got = y[size_t(py * lumaStride + px)];
+                if (px >= w) {
+                    guardsHit += got != guard;
+                    continue;
+                }
+                const QColor p = rgb(px, py);
+                wrong += std::abs(got - toYcc(p.red(), p.green(), p.blue())[0]) > 1;
+            }
+        for (int j = 0; j < ch; ++j)
+            for (int i = 0; i < chromaStride; ++i) {
+                const size_t at = size_t(j * chromaStride + i);
+                if (i >= cw) {
+                    guardsHit += cb[at] != guard || cr[at] != guard;
+                    continue;
+                }
+                double r = 0, g = 0, b = 0;
+                for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+                    const QColor p = rgb(2 * i + dx, 2 * j + dy);
+                    r += p.red() / 4.0;
+                    g += p.green() / 4.0;
+                    b += p.blue() / 4.0;
+                }
+                const std::array<int, 3> want = toYcc(r, g, b);
+                wrong += std::abs(cb[at] - want[1]) > 1 || std::abs(cr[at] - want[2]) > 1;
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
+        EXPECT_EQ(guardsHit, 0) << c.name;
     }
 }
 
