@@ -92,12 +92,16 @@ tfoldertree::tfoldertree(QFileSystemModel* model, QWidget* parent) : QTreeView(p
     setRootIndex(model->index(QStringLiteral("/")));
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { currentMoved(current); });
+    // A user who scrolls the list (bars or wheel) decides what it shows.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { following_ = false; });
     // Branches load in the background: the chosen folder is brought into
     // view, or chosen again, once its branch is there.
     connect(model, &QFileSystemModel::directoryLoaded, this, [this] {
         if (model_->filePath(currentIndex()) != chosen_)
             settle();
-        showCurrent();
+        if (following_)
+            showCurrent();
     });
 }
 
@@ -106,6 +110,12 @@ void tfoldertree::setRootIndex(const QModelIndex& index)
     QTreeView::setRootIndex(index);
     if (tfolderwatch* watch = tfolderwatch::of(model_))
         watch->showing(model_->filePath(index));
+}
+
+void tfoldertree::wheelEvent(QWheelEvent* event)
+{
+    following_ = false;
+    QTreeView::wheelEvent(event);
 }
 
 void tfoldertree::showEvent(QShowEvent* event)
@@ -126,6 +136,7 @@ bool tfoldertree::Choose(const QString& folder)
     setCurrentIndex(index);
     choosing_ = false;
     chosen_ = model_->filePath(index);
+    following_ = true;
     showCurrent();
     return true;
 }

@@ -9,6 +9,9 @@
 // chosen folder is kept, chosen again once the model has it again, and no
 // change is reported. Only when the chosen folder is really gone does the
 // neighbour the view moved to become the choice.
+//
+// A chosen folder is brought into view, and kept there while the branches
+// above it load and are listed again, until the user scrolls the list.
 
 #include <QTreeView>
 
@@ -41,6 +44,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void currentMoved(const QModelIndex& current);
@@ -51,6 +55,8 @@ private:
     QString chosen_;
     bool choosing_ = false;
     bool settling_ = false;
+    // The list follows the chosen folder: nobody has scrolled it since.
+    bool following_ = false;
 };
 
 } // namespace lumvane

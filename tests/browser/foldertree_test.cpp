@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -225,4 +227,44 @@ TEST(FolderTree, AFolderThatChangesWhileNoListShowsItIsListedWhenItShows)
             << t.entries(inner).join(' ').toStdString();
         EXPECT_EQ(t.listings.value(inner), 1);
     }
+}
+
+TEST(FolderTree, AListTheUserScrolledStaysWhereItWasLeftWhileItsFoldersAreListedAgain)
+{
+    Busy t;
+    t.tree->resize(200, 150);
+    QScrollBar* bar = t.tree->verticalScrollBar();
+    ASSERT_TRUE(t.tree->Choose(t.parent + "/d150"));
+    ASSERT_GT(bar->value(), 0) << "the chosen folder is brought into view";
+    // A change beside it is listed and shows where the list stands.
+    const auto listedWithout = [&](const char* name) {
+        t.listings.clear();
+        EXPECT_TRUE(QDir(t.parent).mkdir(name));
+        EXPECT_TRUE(waitUntil([&] { return t.listings.value(t.parent) > 0 && t.entries(t.parent).contains(name); }));
+        QCoreApplication::processEvents();
+    };
+
+    // Scrolled by its bar.
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_EQ(bar->value(), 0);
+    listedWithout("new");
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(t.tree->Folder(), t.parent + "/d150");
+
+    // Chosen again from the program, it is followed again.
+    ASSERT_TRUE(t.tree->Choose(t.parent + "/d200"));
+    const int followed = bar->value();
+    ASSERT_GT(followed, 0);
+    listedWithout("newer");
+    EXPECT_GT(bar->value(), 0);
+
+    // Scrolled by the wheel.
+    const QPoint middle = t.tree->viewport()->rect().center();
+    QWheelEvent wheel(middle, t.tree->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(t.tree->viewport(), &wheel);
+    const int wheeled = bar->value();
+    ASSERT_LT(wheeled, followed);
+    listedWithout("newest");
+    EXPECT_EQ(bar->value(), wheeled);
 }
