@@ -12,7 +12,8 @@
 // frame drawn as a bitmap (what frames that cannot come as planes cost).
 // Prints ours, the reference and the ratio (ours / reference; the target is
 // at most 1.0) and peak memory. For a profiler: BENCH_MOVIE_ONLY_OURS=1 runs
-// only our save, 20 times (with BENCH_MOVIE_DRAWN=1 the drawn one).
+// only our save, 20 times (with BENCH_MOVIE_DRAWN=1 the drawn one);
+// BENCH_MOVIE_ONLY_REFERENCE=1 only FFmpeg's loop, 20 times.
 
 #include "app/movie/aviwriter.h"
 #include "app/movie/minimovie.h"
@@ -202,6 +203,11 @@ int main()
 
     const bool onlyOurs = qEnvironmentVariableIsSet("BENCH_MOVIE_ONLY_OURS");  // for a profiler
     const bool drawnOnly = qEnvironmentVariableIsSet("BENCH_MOVIE_DRAWN");
+    if (qEnvironmentVariableIsSet("BENCH_MOVIE_ONLY_REFERENCE")) {
+        for (int round = 0; round < 20; ++round)
+            referenceLoop(pictures, reference, scale);
+        return 0;
+    }
     if (onlyOurs) {
         for (int round = 0; round < 20; ++round)
             save(drawnOnly);
