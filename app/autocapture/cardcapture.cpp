@@ -31,6 +31,18 @@ void deleteFromCard(const std::vector<CopiedFile>& copied, const QString& driveR
 
 QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
+// The copies are written without a flush each and flushed to disk together
+// (one flush of the file system is far quicker than one per file), before
+// anything is deleted from the card; a copy that did not reach the disk
+// aborts the run as a copy that failed.
+void flushCopies(std::vector<CopiedFile>& copied)
+{
+    std::vector<CopiedFile> lost = FlushCopies(copied);
+    if (!lost.empty())
+        throw Error(QStringLiteral("Error saving file ") + lost.front().second +
+                    QStringLiteral(" -- AutoCapture Aborted"));
+}
+
 } // namespace
 
 tnumberrun AutoCaptureNumbers(tfilenamer& namer)
@@ -90,7 +102,8 @@ void AutoCaptureCard(tfilenamer& namer, tautocapturepanel& panel)
         namer.MakeDailyFolder();
         target = namer.MakeFileName(0, nkFolder, QString());
         panel.SetCaptureLamp(true);
-        copied = CopyFolderTree(dcim, target);
+        copied = CopyFolderTree(dcim, target, nullptr, false);
+        flushCopies(copied);
         if (settings.deleteFromCard)
             deleteFromCard(copied, root, dcim);
     } else {
@@ -140,7 +153,7 @@ void AutoCaptureCard(tfilenamer& namer, tautocapturepanel& panel)
                 const QString folder = targetName.left(targetName.lastIndexOf(QLatin1Char('/')) + 1);
                 const QString lower = folder + fileNameOf(targetName).toLower();
                 const QString to = numbered ? lower : TargetPath(lower);
-                saved = CopyFileChecked(card, to);
+                saved = CopyFileChecked(card, to, false);
                 if (saved) {
                     copied.emplace_back(card, to);
                     numbers.Written();
@@ -151,6 +164,7 @@ void AutoCaptureCard(tfilenamer& namer, tautocapturepanel& panel)
                 throw Error(QStringLiteral("Error saving file ") + targetName +
                             QStringLiteral(" -- AutoCapture Aborted"));
         }
+        flushCopies(copied);
         if (settings.deleteFromCard) {
             if (someNotSaved &&
                 ask(PromptKind::Confirmation,
