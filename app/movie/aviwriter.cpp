@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <pthread.h>
+#include <sched.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -31,6 +34,33 @@ QString avText(int code)
     av_strerror(code, text, sizeof text);
     return QString::fromUtf8(text);
 }
+
+// While one lives, the threads the calling thread makes are batch threads
+// (a thread takes its maker's policy). The compressor's threads are made so:
+// waking one to take a frame then does not put aside the thread that hands
+// the frames over, which reads the next picture meanwhile. The caller's own
+// policy is put back; a caller not under the ordinary policy is left as it is.
+class BatchThreadsMade {
+public:
+    BatchThreadsMade()
+    {
+        sched_param batch{};
+        changed_ = pthread_getschedparam(pthread_self(), &policy_, &old_) == 0 && policy_ == SCHED_OTHER &&
+                   pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch) == 0;
+    }
+    ~BatchThreadsMade()
+    {
+        if (changed_)
+            pthread_setschedparam(pthread_self(), policy_, &old_);
+    }
+    BatchThreadsMade(const BatchThreadsMade&) = delete;
+    BatchThreadsMade& operator=(const BatchThreadsMade&) = delete;
+
+private:
+    int policy_ = SCHED_OTHER;
+    sched_param old_{};
+    bool changed_ = false;
+};
 
 } // namespace
 
@@ -169,7 +199,10 @@ taviwriter::taviwriter(const QString& fileName, QSize frameSize, int framesPerSe
             m.codec->thread_count = 0;
             if (m.format->oformat->flags & AVFMT_GLOBALHEADER)
                 m.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-            rc = avcodec_open2(m.codec, encoder, nullptr);
+            {
+                const BatchThreadsMade batch;
+                rc = avcodec_open2(m.codec, encoder, nullptr);
+            }
             if (rc < 0)
                 m.fail("Motion JPEG", rc);
             rc = avcodec_parameters_from_context(par, m.codec);

@@ -15,7 +15,14 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 #include <csignal>
+#include <map>
+#include <pthread.h>
+#include <sched.h>
 #include <optional>
 #include <sys/resource.h>
 
@@ -351,4 +358,40 @@ TEST(AviMovie, MotionJpegScaleFollowsTheQuality)
     EXPECT_EQ(taviwriter::MotionJpegScale(75), 9);
     EXPECT_EQ(taviwriter::MotionJpegScale(-5), 31);
     EXPECT_EQ(taviwriter::MotionJpegScale(500), 2);
+}
+
+TEST(AviMovie, TheCompressorsThreadsAreBatchThreadsAndTheCallerKeepsItsPolicy)
+{
+    // How many of this process's threads are under each policy (field 41 of
+    // each thread's stat, counted after the ')' that ends its name).
+    const auto policies = [] {
+        std::map<int, int> counts;
+        const QString tasks = QStringLiteral("/proc/self/task");
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks + "/" + task + "/stat");
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 38)
+                ++counts[fields[38].toInt()];
+        }
+        return counts;
+    };
+    const QString dir = test::freshDir("avi-threads");
+    const int batchBefore = policies()[SCHED_BATCH];
+    taviwriter writer(dir + "/movie.avi", QSize(64, 48), 16, "stream", tcompressorchoice{tavicompressor::MotionJpeg, 75});
+    int policy = -1;
+    sched_param param{};
+    ASSERT_EQ(pthread_getschedparam(pthread_self(), &policy, &param), 0);
+    EXPECT_EQ(policy, SCHED_OTHER);
+    // One processor: the compressor makes no threads.
+    if (av_cpu_count() > 1) {
+        EXPECT_GT(policies()[SCHED_BATCH], batchBefore);
+    }
+    QImage frame(64, 48, QImage::Format_BGR888);
+    frame.fill(Qt::blue);
+    writer.WriteFrame(frame);
+    writer.Close();
+    EXPECT_EQ(test::probeVideoStream(dir + "/movie.avi").value("nb_read_frames").toString(), "1");
 }
