@@ -709,8 +709,20 @@ bool sameContents(const QString& a, const QString& b)
     }
 }
 
+namespace {
+FlushObserver g_flushObserver;
+}
+
+FlushObserver setFlushObserver(FlushObserver observer)
+{
+    std::swap(g_flushObserver, observer);
+    return observer;
+}
+
 QStringList flushFiles(const QStringList& files)
 {
+    if (g_flushObserver)
+        g_flushObserver(files);
     // One flush per file system writes everything back at once; the flush of
     // each file then only collects its outcome.
     std::vector<dev_t> flushed;

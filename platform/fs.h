@@ -92,6 +92,11 @@ bool sameContents(const QString& a, const QString& b);
 // system they are on, then each file's own. Returns the files that could not
 // be flushed (a write the disk refused, a file no longer there).
 QStringList flushFiles(const QStringList& files);
+// Watches flushFiles: observer is called with the files before they are
+// flushed. Returns the observer it replaces; an empty one watches nothing.
+// For tests: set it while no other thread flushes files.
+using FlushObserver = std::function<void(const QStringList& files)>;
+FlushObserver setFlushObserver(FlushObserver observer);
 
 // Visits folder and every folder below it (depth first, folder order), never
 // entering symbolic links and skipping hidden folders. The visitor returns

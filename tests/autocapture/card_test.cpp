@@ -165,6 +165,48 @@ TEST_F(CardRun, FailedCopyAbortsAndLeavesTheCardUntouched)
     }
 }
 
+TEST_F(CardRun, CopiesAreFlushedTogetherWhileTheCardIsWholeAndACopyLostBeforeItAbortsTheRun)
+{
+    for (const bool complete : {false, true}) {
+        for (const bool lost : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("complete %1 lost %2").arg(complete).arg(lost).toStdString());
+            SetUp();
+            const QStringList originals{card + "DCIM/100CASIO/CIMG0001.JPG", card + "DCIM/100CASIO/CIMG0002.JPG"};
+            put(QStringLiteral("DCIM/100CASIO/CIMG0001.JPG"));
+            put(QStringLiteral("DCIM/100CASIO/CIMG0002.JPG"));
+            settings.copyCompleteCard = complete;
+            settings.deleteFromCard = 1;
+            int flushes = 0;
+            QStringList flushed;
+            bool cardWhole = false;
+            const fs::FlushObserver before = fs::setFlushObserver([&](const QStringList& files) {
+                ++flushes;
+                flushed = files;
+                cardWhole = std::all_of(originals.begin(), originals.end(), [](const QString& f) { return QFile::exists(f); });
+                if (lost)
+                    QFile::remove(files.last()); // the disk lost what was written
+            });
+
+            const QString error = errorText([&] { run(); });
+
+            fs::setFlushObserver(before);
+            EXPECT_EQ(flushes, 1);
+            EXPECT_EQ(flushed.size(), 2);
+            EXPECT_TRUE(cardWhole) << "nothing is deleted before the copies are on the disk";
+            for (const QString& original : originals)
+                EXPECT_EQ(QFile::exists(original), lost) << original.toStdString();
+            if (lost) {
+                ASSERT_FALSE(flushed.isEmpty());
+                EXPECT_EQ(error, QStringLiteral("Error saving file ") + flushed.last() + " -- AutoCapture Aborted");
+            } else {
+                EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+                for (const QString& copy : flushed)
+                    EXPECT_TRUE(QFile::exists(copy)) << copy.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(CardRun, AMovieFarLargerThanTheMemoryAllowedIsCopiedComparedOrAbortsTheRun)
 {
     // The movie is 2 GiB (sparse: it takes no disk); the run may take 512 MiB
