@@ -477,16 +477,10 @@ void ReplacingFile::write(const QByteArray& data)
 {
     if (fd_ < 0)
         fail(EBADF);
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd_, data.constData() + done, static_cast<size_t>(data.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        done += n;
-    }
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    const int err = end < 0 ? errno : writeAt(fd_, data.constData(), static_cast<size_t>(data.size()), end);
+    if (err != 0)
+        fail(err);
 }
 
 void ReplacingFile::commit(bool flush, bool hidden, bool replace)

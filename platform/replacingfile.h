@@ -36,6 +36,7 @@ public:
     const QString& temporaryPath() const { return temp_; }
     // The temporary file, open for writing (-1 once committed or discarded).
     int fd() const { return fd_; }
+    // Appends data to the temporary file.
     void write(const QByteArray& data);
     // flush: to disk before the rename (otherwise the caller flushes later,
     // see flushFiles); hidden: the FAT hidden attribute; replace: false for a
@@ -48,7 +49,6 @@ public:
     [[noreturn]] void fail(int err);
 
 private:
-
     QString target_;
     QString temp_;
     int fd_ = -1;

@@ -211,10 +211,6 @@ taviwriter::taviwriter(const QString& fileName, QSize frameSize, int framesPerSe
             m.frame = av_frame_alloc();
             if (!m.frame)
                 m.fail("Motion JPEG", AVERROR(ENOMEM));
-            m.frame->format = AV_PIX_FMT_YUVJ420P;
-            m.frame->width = m.size.width();
-            m.frame->height = m.size.height();
-            m.frame->color_range = AVCOL_RANGE_JPEG;
         } else {
             par->codec_type = AVMEDIA_TYPE_VIDEO;
             par->codec_id = AV_CODEC_ID_RAWVIDEO;

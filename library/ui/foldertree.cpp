@@ -92,7 +92,8 @@ tfoldertree::tfoldertree(QFileSystemModel* model, QWidget* parent) : QTreeView(p
     setRootIndex(model->index(QStringLiteral("/")));
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { currentMoved(current); });
-    // A user who scrolls the list (bars or wheel) decides what it shows.
+    // A user who scrolls the list decides what it shows (a turn of the wheel
+    // moves the bar as a drag of it does).
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
         connect(bar, &QAbstractSlider::actionTriggered, this, [this] { following_ = false; });
     // Branches load in the background: the chosen folder is brought into
@@ -110,12 +111,6 @@ void tfoldertree::setRootIndex(const QModelIndex& index)
     QTreeView::setRootIndex(index);
     if (tfolderwatch* watch = tfolderwatch::of(model_))
         watch->showing(model_->filePath(index));
-}
-
-void tfoldertree::wheelEvent(QWheelEvent* event)
-{
-    following_ = false;
-    QTreeView::wheelEvent(event);
 }
 
 void tfoldertree::showEvent(QShowEvent* event)
